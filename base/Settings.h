@@ -1,0 +1,43 @@
+#pragma once
+// The settings store: every preference lives in one INI file ("Camlyn.tes"), read and
+// written key by key. Nothing is cached, so every reader sees the last value written.
+// Used from the user-interface thread.
+
+#include <string>
+#include <string_view>
+
+namespace camlyn {
+
+inline constexpr std::string_view kSectionGeneral = "General";
+inline constexpr std::string_view kSectionDevice = "Device";
+
+// Longest string a read returns, in bytes (a 260-character buffer less its terminator).
+inline constexpr size_t kMaxSettingLength = 259;
+
+// The folder of the executable, with a trailing '/'. CAMLYN_PROGRAM_DIR overrides it
+// (tests and tools that run outside the program folder).
+const std::string& GetProgramFolder();
+
+// "Camlyn.tes" in the program folder; when that folder is not writable (an installed copy)
+// "Camlyn/Camlyn.tes" under $XDG_CONFIG_HOME (default ~/.config). CAMLYN_SETTINGS_FILE
+// overrides both. Computed once.
+const std::string& GetSettingsPath();
+
+// A missing file or key yields the default; a present key is parsed as a decimal integer
+// (leading sign and digits; anything else reads as 0).
+int ReadSettingInt(std::string_view section, std::string_view key, int defaultValue);
+std::string ReadSettingString(std::string_view section, std::string_view key,
+                              std::string_view defaultValue = {});
+// Returns false when the file could not be written; the old file is then left intact.
+bool WriteSettingString(std::string_view section, std::string_view key, std::string_view value);
+int WriteSettingInt(std::string_view section, std::string_view key, int value);
+
+// The same operations on an explicit file, for other profile-format files.
+int ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                   int defaultValue);
+std::string ReadProfileString(const std::string& path, std::string_view section,
+                              std::string_view key, std::string_view defaultValue = {});
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value);
+
+} // namespace camlyn
