@@ -33,25 +33,30 @@ const std::string& GetProgramFolder()
     return folder;
 }
 
+std::string SettingsPathFor(const std::string& programFolder, bool folderWritable)
+{
+    if (folderWritable)
+        return programFolder + "Camlyn.tes";
+    // An installed, read-only program folder would silently lose every setting.
+    std::string config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        config = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        config = std::string(home) + "/.config";
+    else
+        config = "/tmp";
+    std::error_code ec;
+    fs::create_directories(config + "/Camlyn", ec);
+    return config + "/Camlyn/Camlyn.tes";
+}
+
 const std::string& GetSettingsPath()
 {
     static const std::string path = [] {
         if (const char* env = std::getenv("CAMLYN_SETTINGS_FILE"); env && *env)
             return std::string(env);
         const std::string& folder = GetProgramFolder();
-        if (::access(folder.c_str(), W_OK) == 0)
-            return folder + "Camlyn.tes";
-        // An installed, read-only program folder would silently lose every setting.
-        std::string config;
-        if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-            config = xdg;
-        else if (const char* home = std::getenv("HOME"); home && *home)
-            config = std::string(home) + "/.config";
-        else
-            config = "/tmp";
-        std::error_code ec;
-        fs::create_directories(config + "/Camlyn", ec);
-        return config + "/Camlyn/Camlyn.tes";
+        return SettingsPathFor(folder, ::access(folder.c_str(), W_OK) == 0);
     }();
     return path;
 }

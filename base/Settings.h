@@ -22,6 +22,8 @@ const std::string& GetProgramFolder();
 // "Camlyn/Camlyn.tes" under $XDG_CONFIG_HOME (default ~/.config). CAMLYN_SETTINGS_FILE
 // overrides both. Computed once.
 const std::string& GetSettingsPath();
+// The choice behind GetSettingsPath, for a given folder (creates the config folder).
+std::string SettingsPathFor(const std::string& programFolder, bool folderWritable);
 
 // A missing file or key yields the default; a present key is parsed as a decimal integer
 // (leading sign and digits; anything else reads as 0).
