@@ -1,0 +1,24 @@
+#pragma once
+// OpenPictureList: the pictures open for editing, each named by its file. Owned by the
+// application object for the whole run. UI thread only.
+
+#include <string>
+#include <vector>
+
+namespace camlyn {
+
+struct OpenPicture {
+    std::string path;
+};
+
+class OpenPictureList {
+public:
+    const std::vector<OpenPicture>& pictures() const { return m_pictures; }
+    bool empty() const { return m_pictures.empty(); }
+    void closeAll() { m_pictures.clear(); }
+
+private:
+    std::vector<OpenPicture> m_pictures;
+};
+
+} // namespace camlyn
