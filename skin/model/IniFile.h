@@ -1,0 +1,62 @@
+#pragma once
+// CIniFile: the small INI class the skin description is read and written with. Unlike the
+// settings store it compares section and key names exactly (case-sensitive), keeps sections
+// and keys in file order, and joins lines without "=" to the value before them. Failures
+// are reported by return values plus a readable error text. Not thread-safe; one owner.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace camlyn {
+
+class CIniFile {
+public:
+    static constexpr const char* kErrOpen = "Unable to open ini file.";
+    static constexpr const char* kErrNoKey = "Unable to locate specified key.";
+    static constexpr const char* kErrNoValue = "Unable to locate specified value.";
+
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> keys;
+    };
+
+    // Reads the file line by line. False (error text kErrOpen) when it can't be opened.
+    bool read(const std::string& path);
+    // The same on text already in memory (the fuzzer and tests use it).
+    void parse(std::string_view text);
+
+    // The value, or nullopt with the error text kErrNoKey (no such section) or kErrNoValue.
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    bool hasSection(std::string_view section) const;
+    void setValue(std::string_view section, std::string_view key, std::string_view value);
+
+    // Creates or empties the file; when that fails the file is removed and false returned.
+    bool openForWrite(const std::string& path);
+    // Writes the sections to the file opened by openForWrite; false when nothing is open or
+    // the write fails.
+    bool close();
+    // The text the writer produces.
+    std::string text() const;
+
+    const std::vector<Section>& sections() const { return m_sections; }
+    const std::string& errorText() const { return m_error; }
+    void clear();
+
+private:
+    Section* findSection(std::string_view name);
+    const Section* findSection(std::string_view name) const;
+
+    std::vector<Section> m_sections;
+    mutable std::string m_error;
+    std::string m_writePath;
+    // Reading state: the current section, the last key set and whether it was continued.
+    std::string m_section;
+    std::string m_lastKey;
+    bool m_continued = false;
+    bool m_haveLastKey = false;
+};
+
+} // namespace camlyn
