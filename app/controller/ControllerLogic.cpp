@@ -47,6 +47,18 @@ void DailyCounters::storeNumbers() const
     WriteSettingInt(kSectionGeneral, "Video ID", m_video);
 }
 
+void DailyCounters::resetImageNumber()
+{
+    m_image = 0;
+    WriteSettingInt(kSectionGeneral, "Image ID", 0);
+}
+
+void DailyCounters::resetVideoNumber()
+{
+    m_video = 0;
+    WriteSettingInt(kSectionGeneral, "Video ID", 0);
+}
+
 int ZoomPercent(int level)
 {
     return level >= 1 ? level * 100 : 100 / (2 - level);

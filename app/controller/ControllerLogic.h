@@ -27,6 +27,10 @@ public:
     int takeVideoNumber() { return m_video++; }
     const CalendarDate& startDate() const { return m_start; }
 
+    // The preferences' resets: the stored value and the running number start again at 0.
+    void resetImageNumber();
+    void resetVideoNumber();
+
     // On close: `now` becomes the start date and is stored as "Year", "Month", "Day".
     void storeDate(CalendarDate now);
     // On destruction: the current numbers are stored as "Image ID" and "Video ID".

@@ -1,0 +1,143 @@
+#include "CamlynApp.h"
+
+#include "Environment.h"
+#include "KeepAwake.h"
+#include "MainController.h"
+#include "SingleInstance.h"
+#include "SplashDialog.h"
+#include "base/ResolutionTable.h"
+#include "base/Settings.h"
+#include "base/ui/Dialogs.h"
+#include "base/ui/ResourceLibrary.h"
+#include "app/controller/CommandIds.h"
+#include "project/list/ProjectList.h"
+#include "skin/ui/SkinLoader.h"
+#include "viewer/history/OpenPictureList.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+
+#include <cstdlib>
+
+namespace camlyn {
+
+namespace {
+
+CCamlynApp* s_app = nullptr;
+
+// The splash stays up at least this long; CAMLYN_SPLASH_MS shortens it for automated runs.
+int splashMinimumMs()
+{
+    if (const char* env = std::getenv("CAMLYN_SPLASH_MS"); env && *env)
+        return std::max(0, std::atoi(env));
+    return 5000;
+}
+
+} // namespace
+
+CCamlynApp::CCamlynApp()
+{
+    s_app = this;
+}
+
+CCamlynApp::~CCamlynApp()
+{
+    m_controller.reset();
+    s_app = nullptr;
+}
+
+CCamlynApp* CCamlynApp::instance()
+{
+    return s_app;
+}
+
+void CCamlynApp::replaceProjectList(std::unique_ptr<ProjectList> list)
+{
+    m_projectList = std::move(list);
+}
+
+bool CCamlynApp::InitInstance()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_keepAwake = std::make_unique<KeepAwake>();
+
+    QElapsedTimer shown;
+    shown.start();
+    auto splash = std::make_unique<SplashDialog>();
+    splash->show();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        splash->move(screen->geometry().center() - splash->rect().center());
+    QApplication::processEvents();
+    if (int rest = splashMinimumMs() - static_cast<int>(shown.elapsed()); rest > 0)
+        QThread::msleep(static_cast<unsigned long>(rest));
+
+    auto fail = [&] {
+        QApplication::restoreOverrideCursor();
+        splash.reset();
+        m_projectList.reset();
+        m_openPictures.reset();
+        return false;
+    };
+
+    (void)ResolutionTable();
+    if (!LoadResourceLibrary()) {
+        splash->hide();
+        QApplication::restoreOverrideCursor();
+        QMessageBox::critical(nullptr, kMessageCaption, kResourceLibraryMissingText);
+        return fail();
+    }
+    if (!CheckEnvironment())
+        return fail();
+
+    m_openPictures = std::make_unique<OpenPictureList>();
+    m_projectList = std::make_unique<ProjectList>();
+
+    m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultName());
+    if (!m_instance->claim())
+        return fail();
+
+    if (!createView())
+        return fail();
+
+    connect(m_instance.get(), &SingleInstance::raiseRequested, m_controller.get(),
+            &CMainController::bringToFront);
+    m_controller->placeStoryboard();
+    (void)ReadSettingInt(kSectionGeneral, "Do not show tip", 1);
+    m_controller->show();
+    splash.reset();
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+bool CCamlynApp::createView()
+{
+    SkinLoadResult result = LoadSkin(GetProgramFolder() + "Help/", m_skin);
+    if (result == SkinLoadResult::KeyFailed) {
+        QApplication::restoreOverrideCursor();
+        ShowMessage(kStrSkinDamaged);
+        return false;
+    }
+    if (result != SkinLoadResult::Ok)
+        return false;
+
+    m_controller = std::make_unique<CMainController>(*this);
+    if (!m_controller->create(m_skin)) {
+        // A skin without the main window's description leaves the program without a window.
+        m_controller.reset();
+        return false;
+    }
+    return true;
+}
+
+int CCamlynApp::ExitInstance()
+{
+    m_controller.reset();
+    m_instance.reset();
+    m_keepAwake.reset();
+    return 0;
+}
+
+} // namespace camlyn
