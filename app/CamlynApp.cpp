@@ -20,6 +20,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace camlyn {
@@ -86,7 +87,7 @@ bool CCamlynApp::InitInstance()
     if (!LoadResourceLibrary()) {
         splash->hide();
         QApplication::restoreOverrideCursor();
-        QMessageBox::critical(nullptr, kMessageCaption, kResourceLibraryMissingText);
+        ShowFixedMessage(kResourceLibraryMissingText);
         return fail();
     }
     if (!CheckEnvironment())
@@ -103,7 +104,10 @@ bool CCamlynApp::InitInstance()
         return fail();
 
     connect(m_instance.get(), &SingleInstance::raiseRequested, m_controller.get(),
-            &CMainController::bringToFront);
+            [this] {
+                std::fprintf(stderr, "Camlyn: another copy asked for this window\n");
+                m_controller->bringToFront();
+            });
     m_controller->placeStoryboard();
     (void)ReadSettingInt(kSectionGeneral, "Do not show tip", 1);
     m_controller->show();

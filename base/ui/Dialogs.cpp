@@ -6,6 +6,8 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
+#include <cstdio>
+
 namespace camlyn {
 
 void BringDialogToFront(QWidget* window)
@@ -32,24 +34,37 @@ QString FormatResText(const QString& text, const QStringList& args)
     return out;
 }
 
-static int runBox(int stringId, QWidget* parent, const QStringList& args,
+static int runBox(int stringId, const QString& text, QWidget* parent,
                   QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
 {
-    QMessageBox box(icon, kMessageCaption, FormatResText(ResString(stringId), args), buttons, parent);
+    // Diagnostics: every message also goes to the error output, so that logs and automated
+    // runs can tell what the user was shown.
+    std::fprintf(stderr, "Camlyn message %d: %s\n", stringId, qPrintable(text));
+    std::fflush(stderr);
+    QMessageBox box(icon, kMessageCaption, text, buttons, parent);
     box.setObjectName(QStringLiteral("message_%1").arg(stringId));
     QTimer::singleShot(0, &box, [&box] { BringDialogToFront(&box); });
+    // Automated runs without anyone at the screen let boxes answer themselves.
+    if (int ms = qEnvironmentVariableIntValue("CAMLYN_DISMISS_MESSAGES_MS"); ms > 0)
+        QTimer::singleShot(ms, &box, [&box] { box.done(box.defaultButton() ? box.standardButton(box.defaultButton()) : QMessageBox::Ok); });
     return box.exec();
+}
+
+void ShowFixedMessage(const char* text)
+{
+    runBox(0, QString::fromUtf8(text), nullptr, QMessageBox::Ok, QMessageBox::Critical);
 }
 
 void ShowMessage(int stringId, QWidget* parent, const QStringList& args)
 {
-    runBox(stringId, parent, args, QMessageBox::Ok, QMessageBox::Information);
+    runBox(stringId, FormatResText(ResString(stringId), args), parent, QMessageBox::Ok,
+           QMessageBox::Information);
 }
 
 bool AskYesNo(int stringId, QWidget* parent, const QStringList& args)
 {
-    return runBox(stringId, parent, args, QMessageBox::Yes | QMessageBox::No,
-                  QMessageBox::Question) == QMessageBox::Yes;
+    return runBox(stringId, FormatResText(ResString(stringId), args), parent,
+                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) == QMessageBox::Yes;
 }
 
 } // namespace camlyn

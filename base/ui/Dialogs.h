@@ -18,6 +18,9 @@ void ShowMessage(int stringId, QWidget* parent = nullptr, const QStringList& arg
 // The same with Yes and No buttons; true for Yes.
 bool AskYesNo(int stringId, QWidget* parent = nullptr, const QStringList& args = {});
 
+// A fixed text that does not come from the resource library (it may be missing).
+void ShowFixedMessage(const char* text);
+
 // Replaces each "%s" (and "%d") of a resource text with the next argument.
 QString FormatResText(const QString& text, const QStringList& args);
 

@@ -1,0 +1,479 @@
+#include "MainController.h"
+
+#include "CamlynApp.h"
+#include "ImageArea.h"
+#include "ToolCommands.h"
+#include "app/controller/CommandIds.h"
+#include "base/Settings.h"
+#include "base/ui/Dialogs.h"
+#include "base/ui/ResourceLibrary.h"
+#include "project/list/ProjectList.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
+
+namespace camlyn {
+
+namespace {
+
+constexpr char kGroup[] = "Camlyn";
+
+std::vector<SkinButtonBinding> buttonBindings()
+{
+    std::vector<SkinButtonBinding> out;
+    for (const ButtonRow& row : ButtonTable())
+        out.push_back({row.control, row.command, row.tipId});
+    return out;
+}
+
+} // namespace
+
+CMainController::CMainController(CCamlynApp& app)
+    : m_app(app), m_counters(TodayUtc())
+{
+    setWindowTitle(kMessageCaption);
+    setObjectName("CMainController");
+    setAcceptDrops(true);
+    setWindowIcon(ResIcon(128));
+}
+
+CMainController::~CMainController()
+{
+    m_counters.storeNumbers();
+    if (!m_closeStepsDone)
+        m_counters.storeDate(TodayUtc());
+}
+
+bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
+{
+    m_skin = std::move(skin);
+    const auto bindings = buttonBindings();
+    if (!attach(m_skin, kGroup, bindings))
+        return false;
+
+    // Size: the background bitmap, or 800 x 600 centred on screens that hold it.
+    QSize size = backgroundSize();
+    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                    : QRect(0, 0, 800, 600);
+    QPoint topLeft = pos();
+    if (screen.width() >= 800 && screen.height() >= 600) {
+        size = QSize(800, 600);
+        topLeft = QPoint(screen.left() + (screen.width() - 800) / 2, screen.top() + (screen.height() - 600) / 2);
+    }
+    m_windowRect = QRect(topLeft, size);
+    resize(size);
+    layoutForSize(size);
+    m_shape = RegionFromMask(groupBitmap("_Base_Mask"), size);
+    applyWindowShape();
+
+    m_imageArea = new ImageArea(this);
+    if (SkinControl* view = findControl("Image View"))
+        m_imageArea->setGeometry(view->rect());
+    m_imageArea->show();
+
+    m_stripTimer = startTimer(100);
+    UpdateEnables();
+    setControlEnabled("Rule", false);
+    setControlVisible("Rule", true);
+    setControlEnabled("My Rule", false);
+    setControlVisible("My Rule", false);
+    setStatus(StatusMode::Zoom);
+    return true;
+}
+
+void CMainController::placeStoryboard()
+{
+    setGeometry(m_windowRect);
+    SkinControl* prev = findControl("Previous Image");
+    SkinControl* next = findControl("Next Image");
+    if (prev && next && !m_storyboardArea) {
+        m_storyboardArea = new QWidget(this);
+        m_storyboardArea->setObjectName("Storyboard Viewer");
+        m_storyboardArea->setGeometry(QRect(QPoint(prev->rect().right() + 1, prev->rect().top()),
+                                            QPoint(next->rect().left() - 1, next->rect().bottom())));
+        m_storyboardArea->show();
+    }
+    setControlVisible("Restore", false);
+}
+
+void CMainController::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+// ---- enable update -------------------------------------------------------------------------
+
+void CMainController::setControlVisible(const char* name, bool visible)
+{
+    if (SkinControl* c = findControl(name); c && c->isVisible() != visible)
+        visible ? c->show() : c->hide();
+}
+
+void CMainController::setControlEnabled(const char* name, bool enabled)
+{
+    if (SkinControl* c = findControl(name); c && c->isEnabled() != enabled)
+        c->setEnabled(enabled);
+}
+
+void CMainController::UpdateEnables()
+{
+    if (m_busy)
+        return;
+    ModeFlags modes;
+    modes.pictureOpen = m_imageArea && m_imageArea->hasPicture();
+    modes.loaderRunning = m_app.projectList() && m_app.projectList()->loaderRunning();
+    modes.previewOn = m_flags.previewOn;
+    modes.recordingOn = m_flags.recordingOn;
+    modes.seriesOn = m_flags.seriesOn;
+    ColumnChoice choice = ChooseEnableColumn(modes);
+    const size_t column = static_cast<size_t>(choice.column);
+    for (const EnableRow& row : EnableTable()) {
+        bool on = row.enabled[column];
+        if (choice.onlyDisableZeros && on)
+            continue;
+        setControlEnabled(row.control, on);
+    }
+    setControlEnabled("Maximize", !m_flags.recordingOn);
+    setControlVisible("Acquire", !m_flags.previewOn);
+    setControlVisible("My Acquire", m_flags.previewOn);
+    setControlVisible("Video", !m_flags.recordingOn);
+    setControlVisible("My Video", m_flags.recordingOn);
+    setControlVisible("MultiCapture", !m_flags.seriesOn);
+    setControlVisible("My MultiCapture", m_flags.seriesOn);
+    // Exit stays usable in every mode: closing stops a series or a recording cleanly.
+    setControlEnabled("Exit", true);
+}
+
+// ---- status field and progress ---------------------------------------------------------
+
+void CMainController::setStatus(StatusMode mode, int percent)
+{
+    bool highlight = false;
+    switch (mode) {
+    case StatusMode::Zoom:
+        m_statusText = QString::fromStdString(ZoomStatusText(m_zoomPercent));
+        break;
+    case StatusMode::Preview:
+        m_statusText = ResString(kStrPreviewText);
+        break;
+    case StatusMode::Recording:
+        m_statusText = QString::fromStdString(
+            RecordingStatusText(ResString(kStrRecordingText).toStdString(), m_recordSeconds));
+        ++m_recordSeconds;
+        highlight = true;
+        break;
+    case StatusMode::Progress:
+        if (percent >= 100) {
+            m_statusText = ResString(kStrPreviewText);
+            m_busy = false;
+            UpdateEnables();
+            break;
+        }
+        m_statusText = QString::fromStdString(
+            ProgressStatusText(ResString(kStrProgressText).toStdString(), m_progressDots, percent));
+        highlight = true;
+        break;
+    }
+    if (SkinControl* field = findControl("Zoom Scale")) {
+        field->setText(m_statusText);
+        field->setHighlighted(highlight);
+    }
+}
+
+QString CMainController::statusText() const
+{
+    return m_statusText;
+}
+
+void CMainController::ReportProgress(int remaining)
+{
+    ProgressState::Update u = m_progress.report(remaining);
+    if (u.action == ProgressState::Action::Nothing)
+        return;
+    if (u.action == ProgressState::Action::Finished) {
+        m_progressDots = 0;
+        UpdateEnables();
+        return;
+    }
+    m_busy = true;
+    for (const EnableRow& row : EnableTable())
+        setControlEnabled(row.control, false);
+    m_progressDots = u.dots;
+    setStatus(StatusMode::Progress, u.percent);
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void CMainController::onSkinCommand(int id)
+{
+    switch (id) {
+    case kCmdTarnell:
+    case kCmdWebsite:
+        OpenWebsite();
+        break;
+    case kCmdTool:
+        popupAtControl(kMenuTool, "Tool", true);
+        break;
+    case kCmdExit:
+        QTimer::singleShot(0, this, &QWidget::close);
+        break;
+    case kCmdMaximize:
+        setMaximised(true);
+        break;
+    case kCmdRestore:
+        setMaximised(false);
+        break;
+    case kCmdMinimize:
+        showMinimized();
+        break;
+    case kCmdSave:
+        popupAtControl(kMenuSave, "Save As");
+        break;
+    case kCmdPrint:
+        popupAtControl(kMenuPrint, "Print");
+        break;
+    case kCmdRotate:
+        popupMenu(kMenuRotate, QCursor::pos());
+        break;
+    case kCmdZoomIn:
+    case kCmdZoomOut:
+    case kCmdOriginalSize:
+        zoom(id);
+        break;
+    case kCmdPreferences:
+        RunPreferencesDialog(this, m_counters);
+        break;
+    case kCmdAbout:
+        RunAboutBox(this);
+        break;
+    case kCmdHelp:
+        OpenHelp();
+        break;
+    case kCmdSupportMail:
+        WriteSupportMail();
+        break;
+    case kCmdCameraInfo:
+        ShowMessage(kStrCameraInfo, this);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainController::popupAtControl(int menuId, const char* control, bool toolPlacement)
+{
+    SkinControl* c = findControl(control);
+    if (!c)
+        return;
+    QPoint at = c->rect().bottomLeft() + QPoint(0, 1);
+    if (toolPlacement && m_maximised) {
+        int widths = 0;
+        for (const char* name : {"Exit", "Maximize", "Minimize"})
+            if (SkinControl* b = findControl(name))
+                widths += b->rect().width();
+        at.setX(width() - widths);
+    }
+    popupMenu(menuId, mapToGlobal(at));
+}
+
+void CMainController::zoom(int command)
+{
+    if (!m_imageArea)
+        return;
+    int level = m_imageArea->zoomLevel();
+    int next = level;
+    if (command == kCmdZoomIn)
+        next = ZoomInLevel(level);
+    else if (command == kCmdZoomOut)
+        next = ZoomOutLevel(level);
+    else
+        next = 1;
+    if (command != kCmdOriginalSize && next == level) {
+        QApplication::beep();
+        return;
+    }
+    m_zoomPercent = ZoomPercent(next);
+    setStatus(StatusMode::Zoom);
+    m_imageArea->setZoomLevel(next);
+    updateZoomButtons();
+}
+
+void CMainController::updateZoomButtons()
+{
+    if (!m_imageArea || !m_imageArea->hasPicture())
+        return;
+    setControlEnabled("Zoom In", ZoomInAllowed(m_imageArea->zoomLevel()));
+    setControlEnabled("Zoom Out", ZoomOutAllowed(m_imageArea->zoomLevel()));
+}
+
+// ---- window states -----------------------------------------------------------------------
+
+void CMainController::applyWindowShape()
+{
+    // The rounded outline belongs to the normal size; a maximised window fills the screen.
+    if (m_maximised || m_shape.isEmpty())
+        clearMask();
+    else
+        setMask(m_shape);
+}
+
+void CMainController::setMaximised(bool maximised)
+{
+    m_maximised = maximised;
+    if (maximised)
+        showMaximized();
+    else
+        showNormal();
+    applyWindowShape();
+    setControlVisible("Restore", maximised);
+    setControlVisible("Maximize", !maximised);
+}
+
+void CMainController::resizeEvent(QResizeEvent* event)
+{
+    CSkinnedWindow::resizeEvent(event);
+    layoutChildren();
+    applyWindowShape();
+    if (m_imageArea)
+        setStatus(m_flags.previewOn ? StatusMode::Preview : StatusMode::Zoom);
+}
+
+void CMainController::layoutChildren()
+{
+    layoutForSize(size());
+    if (m_imageArea)
+        if (SkinControl* view = findControl("Image View"))
+            m_imageArea->setGeometry(view->rect());
+    if (m_storyboardArea) {
+        SkinControl* prev = findControl("Previous Image");
+        SkinControl* next = findControl("Next Image");
+        if (prev && next)
+            m_storyboardArea->setGeometry(QRect(QPoint(prev->rect().right() + 1, prev->rect().top()),
+                                                QPoint(next->rect().left() - 1, next->rect().bottom())));
+    }
+}
+
+bool CMainController::captionHit(QPoint pos, bool forDoubleClick) const
+{
+    SkinControl* caption = const_cast<CMainController*>(this)->findControl("App_Caption");
+    if (!caption)
+        return false;
+    QRect r = caption->rect();
+    if (forDoubleClick)
+        if (SkinControl* min = const_cast<CMainController*>(this)->findControl("Minimize"))
+            r.setRight(std::min(r.right(), min->rect().left() - 2));
+    return r.contains(pos);
+}
+
+void CMainController::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && !m_maximised && captionHit(event->position().toPoint(), false)) {
+        // Let the window manager move the window; without one, move it ourselves.
+        if (!(windowHandle() && windowHandle()->startSystemMove())) {
+            m_dragging = true;
+            m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        }
+    }
+    CSkinnedWindow::mousePressEvent(event);
+}
+
+void CMainController::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging)
+        move(event->globalPosition().toPoint() - m_dragOffset);
+    CSkinnedWindow::mouseMoveEvent(event);
+}
+
+void CMainController::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragging = false;
+    CSkinnedWindow::mouseReleaseEvent(event);
+}
+
+void CMainController::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && captionHit(event->position().toPoint(), true)) {
+        setMaximised(!m_maximised);
+        return;
+    }
+    CSkinnedWindow::mouseDoubleClickEvent(event);
+}
+
+void CMainController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        OpenHelp();
+        return;
+    }
+    CSkinnedWindow::keyPressEvent(event);
+}
+
+// ---- timers, messages, drops --------------------------------------------------------------
+
+void CMainController::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_stripTimer) {
+        // The storyboard strip scrolls while its arrow buttons are held; it arrives with the
+        // storyboard view.
+        return;
+    }
+    CSkinnedWindow::timerEvent(event);
+}
+
+bool CMainController::event(QEvent* event)
+{
+    return CSkinnedWindow::event(event);
+}
+
+void CMainController::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainController::dropEvent(QDropEvent* event)
+{
+    ProjectList* list = m_app.projectList();
+    if (!list)
+        return;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            list->add(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    UpdateEnables();
+}
+
+// ---- closing -----------------------------------------------------------------------------
+
+bool CMainController::closeCheck()
+{
+    m_flags.previewOn = false;
+    WriteSettingString(kSectionDevice, "Device Changed", "FALSE");
+    m_closing = true;
+    return true;
+}
+
+void CMainController::closeEvent(QCloseEvent* event)
+{
+    if (!m_closeStepsDone) {
+        m_counters.storeDate(TodayUtc());
+        m_closeStepsDone = true;
+    }
+    if (!m_closing && !closeCheck()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+} // namespace camlyn

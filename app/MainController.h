@@ -1,0 +1,108 @@
+#pragma once
+// CMainController: the skinned main window the user works in. It lays out the skin's
+// controls, hosts the picture area, the live preview and the storyboard strip, routes every
+// button and menu command, keeps the mode flags and the enable table, runs the strip-repeat
+// timer, writes the status field and keeps the daily numbering of pictures and videos.
+// Created and owned by the application object; UI thread only.
+
+#include "app/controller/ControllerLogic.h"
+#include "app/controller/ControllerTables.h"
+#include "skin/ui/SkinnedWindow.h"
+
+#include <memory>
+
+namespace camlyn {
+
+class CCamlynApp;
+class ImageArea;
+class SkinDescription;
+
+class CMainController : public CSkinnedWindow {
+    Q_OBJECT
+public:
+    explicit CMainController(CCamlynApp& app);
+    ~CMainController() override;
+
+    // Builds the skinned window from the description "Camlyn"; false when the skin lacks it.
+    bool create(std::shared_ptr<const SkinDescription> skin);
+    // Moves the window to its rectangle and places the storyboard strip.
+    void placeStoryboard();
+
+    // The enable update after every mode change.
+    void UpdateEnables();
+    // Progress of a long operation by its remaining step count.
+    void ReportProgress(int remaining);
+
+    DailyCounters& counters() { return m_counters; }
+    struct Flags {
+        bool previewOn = false;
+        bool recordingOn = false;
+        bool seriesOn = false;
+        bool fullScreenOn = false;
+        bool rulerOn = false;
+        bool captureReady = true;
+    };
+    Flags& flags() { return m_flags; }
+    bool isMaximised() const { return m_maximised; }
+    int zoomPercent() const { return m_zoomPercent; }
+    ImageArea* imageArea() const { return m_imageArea; }
+
+    enum class StatusMode { Zoom, Preview, Recording, Progress };
+    void setStatus(StatusMode mode, int percent = 0);
+    QString statusText() const;
+
+    // Close check asked before the window closes: false refuses the close.
+    bool closeCheck();
+
+public slots:
+    // Another copy of the program asked for this window.
+    void bringToFront();
+
+protected:
+    void onSkinCommand(int commandId) override;
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void setMaximised(bool maximised);
+    void applyWindowShape();
+    void layoutChildren();
+    void zoom(int command);
+    void updateZoomButtons();
+    void popupAtControl(int menuId, const char* control, bool toolPlacement = false);
+    bool captionHit(QPoint pos, bool forDoubleClick) const;
+    void setControlVisible(const char* name, bool visible);
+    void setControlEnabled(const char* name, bool enabled);
+
+    CCamlynApp& m_app;
+    std::shared_ptr<const SkinDescription> m_skin;
+    DailyCounters m_counters;
+    ProgressState m_progress;
+    Flags m_flags;
+    ImageArea* m_imageArea = nullptr;
+    QWidget* m_storyboardArea = nullptr;
+    QRect m_windowRect;
+    QRegion m_shape;
+    QString m_statusText;
+    int m_progressDots = 0;
+    int m_zoomPercent = 100;
+    int m_recordSeconds = 0;
+    int m_stripTimer = 0;
+    bool m_busy = false;
+    bool m_maximised = false;
+    bool m_closing = false;
+    bool m_closeStepsDone = false;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};
+
+} // namespace camlyn
