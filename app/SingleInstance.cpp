@@ -15,7 +15,9 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultName()
 {
-    return QStringLiteral("Camlyn-%1").arg(::getuid());
+    // CAMLYN_INSTANCE_NAME lets automated runs keep apart from a copy the user runs.
+    QString name = qEnvironmentVariable("CAMLYN_INSTANCE_NAME");
+    return name.isEmpty() ? QStringLiteral("Camlyn-%1").arg(::getuid()) : name;
 }
 
 bool SingleInstance::claim()

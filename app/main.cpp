@@ -1,9 +1,51 @@
 // Camlyn: pictures and videos from USB webcams and digital microscopes.
 #include "CamlynApp.h"
+#include "MainController.h"
 
+#include <QtCore/QSocketNotifier>
 #include <QtWidgets/QApplication>
 
 #include <gst/gst.h>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int s_signalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(s_signalPipe[0], &c, 1);
+}
+
+// A session that logs out (or `kill`) ends the program through the normal close, so the
+// counters and settings are written as on Exit.
+void closeOnTerminateSignal(camlyn::CCamlynApp& camlyn)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(s_signalPipe[1], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [&camlyn] {
+        char c;
+        [[maybe_unused]] ssize_t n = ::read(s_signalPipe[1], &c, 1);
+        if (camlyn.controller())
+            camlyn.controller()->close();
+        else
+            QCoreApplication::quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onTerminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,6 +58,7 @@ int main(int argc, char** argv)
     camlyn::CCamlynApp camlyn;
     if (!camlyn.InitInstance())
         return 1;
+    closeOnTerminateSignal(camlyn);
     QApplication::exec();
     return camlyn.ExitInstance();
 }

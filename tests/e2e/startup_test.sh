@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Start-up paths of the real program: missing resource library, edited skin file, a second
+# copy raising the first, and a clean close that writes the counters. Runs under the offscreen
+# platform; the message boxes answer themselves after a moment.
+set -u
+PROGRAM_DIR=${1:?program folder}
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen CAMLYN_SPLASH_MS=0 CAMLYN_DISMISS_MESSAGES_MS=300
+export CAMLYN_INSTANCE_NAME="camlyn-e2e-$$" CAMLYN_SETTINGS_FILE="$work/Camlyn.tes"
+passed=0 failed=0
+check() { # name, condition-result
+    if [ "$2" = 0 ]; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAILED: $1"; fi
+}
+copy_program() { rm -rf "$work/prog"; cp -r "$PROGRAM_DIR" "$work/prog"; }
+
+# 1. Missing resource library: the fixed message, then the start ends.
+copy_program
+rm "$work/prog/libCamlyn_Res.so"
+timeout 30 "$work/prog/Camlyn" >"$work/out1" 2>&1; rc=$?
+grep -q "An application file cannot be loaded. Please reinstall the application." "$work/out1"
+check "missing resource library shows the fixed message" $?
+[ $rc -eq 1 ]; check "missing resource library ends the start (rc=$rc)" $?
+
+# 2. One byte of the skin description changed: message 31091, then the start ends.
+copy_program
+skin="$work/prog/Help/Camlyn.jpg"
+printf 'X' | dd of="$skin" bs=1 seek=40 conv=notrunc status=none
+timeout 30 "$work/prog/Camlyn" >"$work/out2" 2>&1; rc=$?
+grep -q "Camlyn message 31091" "$work/out2"; check "edited skin shows message 31091" $?
+[ $rc -eq 1 ]; check "edited skin ends the start (rc=$rc)" $?
+
+# 3. A normal start, a second copy, then a clean close by the session's terminate signal.
+copy_program
+"$work/prog/Camlyn" >"$work/out3" 2>&1 &
+first=$!
+for _ in $(seq 50); do
+    [ -S "/tmp/$CAMLYN_INSTANCE_NAME" ] || ls /tmp | grep -q "$CAMLYN_INSTANCE_NAME" && break
+    sleep 0.2
+done
+sleep 1
+timeout 30 "$work/prog/Camlyn" >"$work/out4" 2>&1; rc=$?
+[ $rc -eq 1 ]; check "second copy ends (rc=$rc)" $?
+sleep 0.5
+grep -q "another copy asked for this window" "$work/out3"; check "first copy is asked to come forward" $?
+kill -0 $first 2>/dev/null; check "first copy keeps running" $?
+kill -TERM $first
+wait $first; rc=$?
+[ $rc -eq 0 ]; check "close ends cleanly (rc=$rc)" $?
+grep -q "^Image ID=" "$work/Camlyn.tes" && grep -q "^Year=" "$work/Camlyn.tes"
+check "close writes the counters and the date" $?
+
+# 4. A socket left behind by a crashed copy does not block the next start.
+"$work/prog/Camlyn" >"$work/out5" 2>&1 &
+crashed=$!
+sleep 3
+kill -KILL $crashed; wait $crashed 2>/dev/null
+"$work/prog/Camlyn" >"$work/out6" 2>&1 &
+next=$!
+sleep 3
+kill -0 $next 2>/dev/null; check "start after a crashed copy" $?
+kill -TERM $next; wait $next
+
+echo "$passed passed, $failed failed"
+[ $failed -eq 0 ]
