@@ -1,5 +1,9 @@
 # Warnings and sanitizers shared by every target of the tree.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(CAMLYN_FUZZ)
+  # Coverage for libFuzzer in every library the fuzz targets link.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(CAMLYN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
