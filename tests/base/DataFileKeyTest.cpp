@@ -130,3 +130,23 @@ TEST(ResolutionTable, RowsAndClamping)
 }
 
 } // namespace
+
+#include "base/SystemInfo.h"
+
+namespace {
+
+TEST(SystemInfo, FreeDiskAndLanguage)
+{
+    EXPECT_GT(camlyn::GetFreeDiskKB("/tmp"), 0);
+    // A folder that does not exist yet is answered for the volume that will hold it.
+    EXPECT_EQ(camlyn::GetFreeDiskKB("/tmp/camlyn-not-there/sub") > 0, true);
+    struct Row { const char* lang; bool chinese; };
+    for (Row r : {Row{"zh_CN.UTF-8", true}, Row{"zh_TW.UTF-8", true}, Row{"zh_HK", true}, Row{"zh_SG.GBK", true},
+                  Row{"zh_MO.UTF-8", false}, Row{"en_US.UTF-8", false}, Row{"C", false}}) {
+        ::setenv("LC_ALL", r.lang, 1);
+        EXPECT_EQ(camlyn::IsChineseSystemLanguage(), r.chinese) << r.lang;
+    }
+    ::unsetenv("LC_ALL");
+}
+
+} // namespace
