@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace camlyn {
+#include "imaging/ExifBlock.h"
 
-class ExifBlock;
+namespace camlyn {
 
 // The header keeps the layout of the Windows BITMAP record, so code that hands pictures to
 // other libraries can rely on it: type 0, rowBytes padded to 4, one plane, bits always null
