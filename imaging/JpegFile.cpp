@@ -25,7 +25,8 @@ constexpr size_t kMaxApp1Payload = 65533;
 struct JpegErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    // Running out of data while pixel rows are still due means a truncated file.
+    // Running out of data (or into the end-of-image marker) while pixel rows are still due
+    // means a truncated file: libjpeg would make up the missing rows.
     bool failOnEof = false;
 };
 
@@ -40,7 +41,7 @@ void EmitMessage(j_common_ptr cinfo, int level)
     if (level >= 0)
         return;
     err->pub.num_warnings++;
-    if (err->failOnEof && err->pub.msg_code == JWRN_JPEG_EOF)
+    if (err->failOnEof && (err->pub.msg_code == JWRN_JPEG_EOF || err->pub.msg_code == JWRN_HIT_MARKER))
         std::longjmp(err->jump, 1);
 }
 
