@@ -66,6 +66,8 @@ PackedOrder PackedOrderOf(FrameSubtype subtype) {
   }
 }
 
+inline uint8_t Clip8(int x) { return uint8_t(x < 0 ? 0 : (x > 255 ? 255 : x)); }
+
 bool Allocate(std::vector<uint8_t>& dib, uint64_t bytes) {
   try {
     dib.assign(bytes, 0);
@@ -195,9 +197,19 @@ ConvertStatus ConvertPacked(const CHeldFrame& frame, std::vector<uint8_t>& dib) 
     const uint8_t* s = src.data() + (height - 1 - i) * srcRow;
     uint8_t* d = out + i * outRow;
     int64_t x = 0;
+    // The chroma terms are shared by the two pixels of a pair.
     for (; x + 1 < width; x += 2, s += 4, d += 6) {
-      YuvToBgr(s[order.y0], s[order.u], s[order.v], d);
-      YuvToBgr(s[order.y1], s[order.u], s[order.v], d + 3);
+      const int du = s[order.u] - 128;
+      const int ev = s[order.v] - 128;
+      const int b = 516 * du, g = -100 * du - 208 * ev, r = 409 * ev;
+      const int c0 = 298 * s[order.y0] - 4768 + 128;
+      const int c1 = 298 * s[order.y1] - 4768 + 128;
+      d[0] = Clip8((c0 + b) >> 8);
+      d[1] = Clip8((c0 + g) >> 8);
+      d[2] = Clip8((c0 + r) >> 8);
+      d[3] = Clip8((c1 + b) >> 8);
+      d[4] = Clip8((c1 + g) >> 8);
+      d[5] = Clip8((c1 + r) >> 8);
     }
     if (x < width) YuvToBgr(s[order.y0], s[order.u], s[order.v], d);
   }
