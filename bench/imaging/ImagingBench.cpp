@@ -1,0 +1,225 @@
+// Speed of the picture layer. Run: bench_imaging [benchmark flags]. After the usual table
+// it prints our JPEG writer and reader against libjpeg-turbo's cjpeg -quality 100 and
+// djpeg on the same pixels (the programs' whole run, start-up included, as a user would
+// meet them in a batch script).
+
+#include "imaging/PictureFiles.h"
+#include "viewer/ops/PictureOps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace camlyn;
+
+const std::filesystem::path& WorkDir()
+{
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("camlyn-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+std::string WorkFile(const std::string& name) { return (WorkDir() / name).string(); }
+
+// A photo-like picture: smooth gradients with some texture, so the encoder has real work.
+std::unique_ptr<CDibImage> Photo(int width, int height)
+{
+    auto pic = std::make_unique<CDibImage>(width, height);
+    uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* p = pic->Row(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+            noise = noise * 1103515245u + 12345u;
+            const int n = int(noise >> 28);
+            p[0] = uint8_t((x * 255 / width + n) & 255);
+            p[1] = uint8_t((y * 255 / height + (x / 37) * 3 + n) & 255);
+            p[2] = uint8_t(((x + y) * 128 / (width + height) + 64 + n) & 255);
+        }
+    }
+    return pic;
+}
+
+struct Sample {
+    int width, height;
+    std::unique_ptr<CDibImage> picture;
+    std::string ppm, jpeg, exifJpeg;
+};
+
+std::string SizeName(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+Sample& GetSample(int w, int h)
+{
+    static std::map<std::pair<int, int>, Sample> samples;
+    auto it = samples.find({w, h});
+    if (it != samples.end())
+        return it->second;
+    Sample s{w, h, Photo(w, h), WorkFile(SizeName(w, h) + ".ppm"), WorkFile(SizeName(w, h) + ".jpg"),
+             WorkFile(SizeName(w, h) + "-exif.jpg")};
+    std::ofstream ppm(s.ppm, std::ios::binary);
+    ppm << "P6\n" << w << " " << h << "\n255\n";
+    std::vector<char> row(size_t(w) * 3);
+    for (int y = h - 1; y >= 0; --y) {
+        const uint8_t* p = s.picture->Row(y);
+        for (int x = 0; x < w; ++x) {
+            row[size_t(x) * 3] = char(p[4 * x + 2]);
+            row[size_t(x) * 3 + 1] = char(p[4 * x + 1]);
+            row[size_t(x) * 3 + 2] = char(p[4 * x]);
+        }
+        ppm.write(row.data(), std::streamsize(row.size()));
+    }
+    ppm.close();
+    SavePicture(s.jpeg, s.picture.get());
+    // A camera-like file: the EXIF block of a real camera-style JPEG and its thumbnail.
+    auto camera = LoadPicture(std::string(CAMLYN_TEST_DATA) + "imaging/exif_intel.jpg");
+    auto withExif = CopyPicture(s.picture.get());
+    withExif->SetExif(camera->GetExif().get());
+    SavePicture(s.exifJpeg, withExif.get());
+    return samples.emplace(std::pair{w, h}, std::move(s)).first->second;
+}
+
+void RunProgram(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return;
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+void SaveJpegBench(benchmark::State& state)
+{
+    Sample& s = GetSample(int(state.range(0)), int(state.range(1)));
+    const std::string out = WorkFile("out.jpg");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SavePicture(out, s.picture.get()));
+}
+
+void CjpegBench(benchmark::State& state)
+{
+    Sample& s = GetSample(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        RunProgram({"cjpeg", "-quality", "100", "-outfile", WorkFile("cjpeg.jpg"), s.ppm});
+}
+
+void LoadJpegBench(benchmark::State& state)
+{
+    Sample& s = GetSample(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadPicture(s.jpeg));
+}
+
+void DjpegBench(benchmark::State& state)
+{
+    Sample& s = GetSample(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        RunProgram({"djpeg", "-outfile", "/dev/null", s.jpeg});
+}
+
+void ThumbnailFromExifBench(benchmark::State& state)
+{
+    Sample& s = GetSample(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadJpegThumbnail(s.exifJpeg));
+}
+
+void ThumbnailByDecodingBench(benchmark::State& state)
+{
+    Sample& s = GetSample(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        if (auto thumb = LoadJpegThumbnail(s.jpeg)) // none: the plain file has no EXIF
+            benchmark::DoNotOptimize(thumb);
+        auto pic = LoadPicture(s.jpeg);
+        const ThumbnailSize box = FitThumbnailSize(pic->Width(), pic->Height());
+        benchmark::DoNotOptimize(ScalePicture(pic.get(), box.width, box.height));
+    }
+}
+
+template <typename Op>
+void OpBench(benchmark::State& state, Op op)
+{
+    Sample& s = GetSample(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(op(s.picture.get()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.picture->ImageBytes()));
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({1920, 1080})->Args({4000, 3000})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(SaveJpegBench)->Apply(Sizes);
+BENCHMARK(CjpegBench)->Apply(Sizes);
+BENCHMARK(LoadJpegBench)->Apply(Sizes);
+BENCHMARK(DjpegBench)->Apply(Sizes);
+BENCHMARK(ThumbnailFromExifBench)->Apply(Sizes);
+BENCHMARK(ThumbnailByDecodingBench)->Apply(Sizes);
+BENCHMARK_CAPTURE(OpBench, Brightness, [](const CDibImage* p) { return Brightness(p, 30); })->Apply(Sizes);
+BENCHMARK_CAPTURE(OpBench, Contrast, [](const CDibImage* p) { return Contrast(p, 70); })->Apply(Sizes);
+BENCHMARK_CAPTURE(OpBench, Hue, [](const CDibImage* p) { return Hue(p, 40); })->Apply(Sizes);
+BENCHMARK_CAPTURE(OpBench, Saturation, [](const CDibImage* p) { return Saturation(p, 40); })->Apply(Sizes);
+BENCHMARK_CAPTURE(OpBench, ResampleHalf, [](const CDibImage* p) {
+    return ResamplePicture(p, p->Width() / 2, p->Height() / 2);
+})->Apply(Sizes);
+BENCHMARK_CAPTURE(OpBench, Rotate90, [](const CDibImage* p) { return TransformPicture(p, RotationMatrix(90), kWhite); })
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(OpBench, Rotate30, [](const CDibImage* p) { return TransformPicture(p, RotationMatrix(30), kWhite); })
+    ->Apply(Sizes);
+
+// Keeps each run's time per iteration so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios (ours / libjpeg-turbo program; aim <= 1.1):\n");
+    for (const char* size : {"1920/1080", "4000/3000"}) {
+        auto ratio = [&](const std::string& ours, const std::string& theirs) {
+            auto a = reporter.times.find(ours + "/" + size + "/real_time");
+            auto b = reporter.times.find(theirs + "/" + size + "/real_time");
+            if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
+                return;
+            std::printf("  %-9s %-13s %8.2f ms vs %8.2f ms  ratio %.2f\n", size, ours.c_str(), a->second, b->second,
+                        a->second / b->second);
+        };
+        ratio("SaveJpegBench", "CjpegBench");
+        ratio("LoadJpegBench", "DjpegBench");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(WorkDir(), ignored);
+    benchmark::Shutdown();
+    return 0;
+}
