@@ -69,8 +69,11 @@ void CSkinSlider::setMark(int mark)
 
 QSize CSkinSlider::thumbSize() const
 {
-    if (m_thumbStrip.isNull())
+    if (m_thumbStrip.isNull()) {
+        if (isRotary())
+            return QSize(8, 8);
         return IsVerticalOrientation(m_orientation) ? QSize(width(), 8) : QSize(8, height());
+    }
     return QSize(m_thumbStrip.width() / m_frames, m_thumbStrip.height());
 }
 
