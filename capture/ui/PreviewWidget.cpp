@@ -1,0 +1,135 @@
+#include "capture/ui/PreviewWidget.h"
+
+#include "capture/CameraMessages.h"
+
+#include <gst/video/video.h>
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+
+namespace camlyn {
+
+PreviewWidget::PreviewWidget(FrameSlot& slot, QObject* controller, QWidget* parent)
+    : QWidget(parent), m_slot(slot), m_controller(controller)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    m_slot.SetNotifier([this] {
+        // Streaming thread: only a queued repaint request leaves here.
+        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    });
+}
+
+PreviewWidget::~PreviewWidget()
+{
+    m_slot.SetNotifier({});
+    ReleaseShown();
+}
+
+void PreviewWidget::SetVideoSize(FrameSize size)
+{
+    m_videoSize = size;
+    update();
+}
+
+void PreviewWidget::SetPaintsFrames(bool paints)
+{
+    m_paintsFrames = paints;
+    if (!paints)
+        ReleaseShown();
+    update();
+}
+
+VideoRect PreviewWidget::VideoRectangle() const
+{
+    return PlaceTopCentred({0, 0, width(), height()}, m_videoSize);
+}
+
+QImage PreviewWidget::CurrentImage() const { return m_image.copy(); }
+
+void PreviewWidget::ReleaseShown()
+{
+    m_image = QImage();
+    if (m_mapped)
+        gst_buffer_unmap(gst_sample_get_buffer(m_shown.get()), &m_map);
+    m_mapped = false;
+    m_shown.reset();
+}
+
+void PreviewWidget::TakeLatest()
+{
+    SampleRef latest = m_slot.Latest();
+    if (!latest || latest.get() == m_shown.get())
+        return;
+    GstVideoInfo info;
+    GstBuffer* buffer = gst_sample_get_buffer(latest.get());
+    if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(latest.get())) ||
+        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx)
+        return;
+    ReleaseShown();
+    m_shown = std::move(latest);
+    if (!gst_buffer_map(buffer, &m_map, GST_MAP_READ)) {
+        m_shown.reset();
+        return;
+    }
+    m_mapped = true;
+    // BGRx in memory is Qt's RGB32 on a little-endian machine; no copy.
+    m_image = QImage(m_map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                     GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32);
+    ++m_painted;
+}
+
+void PreviewWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!m_paintsFrames) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    TakeLatest();
+    const VideoRect video = VideoRectangle();
+    const QRect target(video.left, video.top, video.width, video.height);
+    // Border colour 0: everything outside the video is black.
+    const QRegion outside = QRegion(rect()).subtracted(QRegion(target));
+    for (const QRect& r : outside)
+        painter.fillRect(r, Qt::black);
+    if (m_image.isNull())
+        painter.fillRect(target, Qt::black);
+    else
+        painter.drawImage(target, m_image);
+    emit framePainted();
+}
+
+void PreviewWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit leftButtonPressed(event->position().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
+void PreviewWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        emit leftButtonDragged(event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void PreviewWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        emit rightButtonReleased(event->position().toPoint());
+    QWidget::mouseReleaseEvent(event);
+}
+
+void PreviewWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        PostControllerMessage(m_controller, kMsgToggleFullScreen);
+}
+
+} // namespace camlyn
