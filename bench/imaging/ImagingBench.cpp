@@ -15,6 +15,7 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,7 +93,8 @@ Sample& GetSample(int w, int h)
     return samples.emplace(std::pair{w, h}, std::move(s)).first->second;
 }
 
-void RunProgram(const std::vector<std::string>& args)
+// Runs the program and returns the CPU time it used (user + system), in seconds.
+double RunProgram(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
     for (const auto& a : args)
@@ -100,9 +102,18 @@ void RunProgram(const std::vector<std::string>& args)
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return;
+        return 0;
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// On a busy machine wall time says little; the programs' own CPU time is reported too, as
+// the counter cpu_ms, comparable with the CPU column of our in-process runs.
+void ReportChildCpu(benchmark::State& state, double seconds)
+{
+    state.counters["cpu_ms"] = benchmark::Counter(seconds * 1e3 / double(state.iterations()));
 }
 
 void SaveJpegBench(benchmark::State& state)
@@ -116,8 +127,10 @@ void SaveJpegBench(benchmark::State& state)
 void CjpegBench(benchmark::State& state)
 {
     Sample& s = GetSample(int(state.range(0)), int(state.range(1)));
+    double cpu = 0;
     for (auto _ : state)
-        RunProgram({"cjpeg", "-quality", "100", "-outfile", WorkFile("cjpeg.jpg"), s.ppm});
+        cpu += RunProgram({"cjpeg", "-quality", "100", "-outfile", WorkFile("cjpeg.jpg"), s.ppm});
+    ReportChildCpu(state, cpu);
 }
 
 void LoadJpegBench(benchmark::State& state)
@@ -130,8 +143,10 @@ void LoadJpegBench(benchmark::State& state)
 void DjpegBench(benchmark::State& state)
 {
     Sample& s = GetSample(int(state.range(0)), int(state.range(1)));
+    double cpu = 0;
     for (auto _ : state)
-        RunProgram({"djpeg", "-outfile", "/dev/null", s.jpeg});
+        cpu += RunProgram({"djpeg", "-outfile", "/dev/null", s.jpeg});
+    ReportChildCpu(state, cpu);
 }
 
 void ThumbnailFromExifBench(benchmark::State& state)
@@ -190,12 +205,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            auto childCpu = run.counters.find("cpu_ms");
+            cpuMs[run.benchmark_name()] = childCpu != run.counters.end()
+                                              ? double(childCpu->second)
+                                              : run.GetAdjustedCPUTime(); // unit: ms here
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> cpuMs;
 };
 
 } // namespace
@@ -212,8 +234,9 @@ int main(int argc, char** argv)
             auto b = reporter.times.find(theirs + "/" + size + "/real_time");
             if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
                 return;
-            std::printf("  %-9s %-13s %8.2f ms vs %8.2f ms  ratio %.2f\n", size, ours.c_str(), a->second, b->second,
-                        a->second / b->second);
+            const double ca = reporter.cpuMs[a->first], cb = reporter.cpuMs[b->first];
+            std::printf("  %-9s %-13s wall %8.2f vs %8.2f ms (ratio %.2f)  cpu %8.2f vs %8.2f ms (ratio %.2f)\n", size,
+                        ours.c_str(), a->second, b->second, a->second / b->second, ca, cb, cb > 0 ? ca / cb : 0.0);
         };
         ratio("SaveJpegBench", "CjpegBench");
         ratio("LoadJpegBench", "DjpegBench");
