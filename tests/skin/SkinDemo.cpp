@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     const QRect prev = window.controlRect("Previous Image"), next = window.controlRect("Next Image");
     auto* strip = new Area(&window, {}, true, &window.resources());
     strip->setGeometry(QRect(QPoint(prev.right() + 1, prev.top()), QPoint(next.left() - 1, next.bottom())));
-    picture->lower();
+    picture->raise(); // over the skin's picture area, as the program's view is
     strip->lower();
 
     window.move(240, 100);
