@@ -1,6 +1,7 @@
 // camlyn-skin-demo: shows the default skin on a real display the way the main window uses
 // it, so that it can be looked at and screenshot. Options: --hover NAME, --press NAME,
-// --tip NAME, --live (camera running: the "My" buttons shown), --quit-after MS.
+// --tip NAME, --live (camera running: the "My" buttons shown), --size WxH (as
+// maximised), --quit-after MS.
 #include "base/ui/ResourceLibrary.h"
 #include "skin/ui/SkinButton.h"
 #include "skin/ui/SkinnedWindow.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv)
     QString hover, press, tip;
     bool live = false;
     int quitAfter = 0;
+    QSize size;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--hover" && i + 1 < args.size()) hover = args[++i];
@@ -120,6 +122,10 @@ int main(int argc, char** argv)
         else if (args[i] == "--tip" && i + 1 < args.size()) tip = args[++i];
         else if (args[i] == "--live") live = true;
         else if (args[i] == "--quit-after" && i + 1 < args.size()) quitAfter = args[++i].toInt();
+        else if (args[i] == "--size" && i + 1 < args.size()) {
+            const QStringList wh = args[++i].split('x');
+            size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+        }
     }
 
     auto skin = std::make_shared<SkinDescription>();
@@ -148,6 +154,12 @@ int main(int argc, char** argv)
         window.findControl("Zoom Scale")->setText("REC 0:00:12");
         window.findControl("Zoom Scale")->setHighlighted(true);
     }
+    if (size.isValid()) {
+        window.resize(size); // lays the skin out for the new size
+        window.layoutForSize(size);
+        window.findControl("Maximize")->hide();
+        window.findControl("Restore")->show();
+    }
     const QRect view = window.controlRect("Image View");
     auto* picture = new Area(&window, samplePicture(QSize(1200, 800), 2), false, &window.resources());
     picture->setGeometry(view);
@@ -157,7 +169,7 @@ int main(int argc, char** argv)
     picture->raise(); // over the skin's picture area, as the program's view is
     strip->lower();
 
-    window.move(240, 100);
+    window.move(size.isValid() ? QPoint(20, 20) : QPoint(240, 100));
     window.show();
     QTimer::singleShot(300, &window, [&] {
         if (auto* b = qobject_cast<CSkinButton*>(window.findControl(hover))) {
