@@ -11,12 +11,13 @@
 #include "base/ui/ResourceLibrary.h"
 #include "app/controller/CommandIds.h"
 #include "project/list/ProjectList.h"
-#include "skin/ui/SkinLoader.h"
+#include "skin/model/SkinDescription.h"
 #include "viewer/history/OpenPictureList.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
@@ -71,9 +72,17 @@ bool CCamlynApp::InitInstance()
     splash->show();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         splash->move(screen->geometry().center() - splash->rect().center());
-    QApplication::processEvents();
-    if (int rest = splashMinimumMs() - static_cast<int>(shown.elapsed()); rest > 0)
-        QThread::msleep(static_cast<unsigned long>(rest));
+    // Until the window system has shown the splash, and for the rest of its minimum time,
+    // keep painting it; the start-up itself waits meanwhile.
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!(splash->windowHandle() && splash->windowHandle()->isExposed()) && exposing.elapsed() < 1000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    splash->repaint();
+    while (shown.elapsed() < splashMinimumMs()) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(20);
+    }
 
     auto fail = [&] {
         QApplication::restoreOverrideCursor();
@@ -118,7 +127,8 @@ bool CCamlynApp::InitInstance()
 
 bool CCamlynApp::createView()
 {
-    SkinLoadResult result = LoadSkin(GetProgramFolder() + "Help/", m_skin);
+    auto skin = std::make_shared<SkinDescription>();
+    SkinLoadResult result = LoadProgramSkin(*skin);
     if (result == SkinLoadResult::KeyFailed) {
         QApplication::restoreOverrideCursor();
         ShowMessage(kStrSkinDamaged);
@@ -126,6 +136,7 @@ bool CCamlynApp::createView()
     }
     if (result != SkinLoadResult::Ok)
         return false;
+    m_skin = std::move(skin);
 
     m_controller = std::make_unique<CMainController>(*this);
     if (!m_controller->create(m_skin)) {

@@ -57,7 +57,7 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
         return false;
 
     // Size: the background bitmap, or 800 x 600 centred on screens that hold it.
-    QSize size = backgroundSize();
+    QSize size = skinSize();
     QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
                                                     : QRect(0, 0, 800, 600);
     QPoint topLeft = pos();
@@ -68,12 +68,10 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
     m_windowRect = QRect(topLeft, size);
     resize(size);
     layoutForSize(size);
-    m_shape = RegionFromMask(groupBitmap("_Base_Mask"), size);
-    applyWindowShape();
 
     m_imageArea = new ImageArea(this);
-    if (SkinControl* view = findControl("Image View"))
-        m_imageArea->setGeometry(view->rect());
+    if (CSkinControl* view = findControl("Image View"))
+        m_imageArea->setGeometry(view->rectInWindow());
     m_imageArea->show();
 
     m_stripTimer = startTimer(100);
@@ -89,13 +87,10 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
 void CMainController::placeStoryboard()
 {
     setGeometry(m_windowRect);
-    SkinControl* prev = findControl("Previous Image");
-    SkinControl* next = findControl("Next Image");
-    if (prev && next && !m_storyboardArea) {
+    if (findControl("Previous Image") && findControl("Next Image") && !m_storyboardArea) {
         m_storyboardArea = new QWidget(this);
         m_storyboardArea->setObjectName("Storyboard Viewer");
-        m_storyboardArea->setGeometry(QRect(QPoint(prev->rect().right() + 1, prev->rect().top()),
-                                            QPoint(next->rect().left() - 1, next->rect().bottom())));
+        m_storyboardArea->setGeometry(storyboardRect());
         m_storyboardArea->show();
     }
     setControlVisible("Restore", false);
@@ -114,13 +109,13 @@ void CMainController::bringToFront()
 
 void CMainController::setControlVisible(const char* name, bool visible)
 {
-    if (SkinControl* c = findControl(name); c && c->isVisible() != visible)
+    if (CSkinControl* c = findControl(name); c && c->isShown() != visible)
         visible ? c->show() : c->hide();
 }
 
 void CMainController::setControlEnabled(const char* name, bool enabled)
 {
-    if (SkinControl* c = findControl(name); c && c->isEnabled() != enabled)
+    if (CSkinControl* c = findControl(name); c && c->isEnabled() != enabled)
         c->setEnabled(enabled);
 }
 
@@ -183,7 +178,7 @@ void CMainController::setStatus(StatusMode mode, int percent)
         highlight = true;
         break;
     }
-    if (SkinControl* field = findControl("Zoom Scale")) {
+    if (CSkinControl* field = findControl("Zoom Scale")) {
         field->setText(m_statusText);
         field->setHighlighted(highlight);
     }
@@ -271,15 +266,15 @@ void CMainController::onSkinCommand(int id)
 
 void CMainController::popupAtControl(int menuId, const char* control, bool toolPlacement)
 {
-    SkinControl* c = findControl(control);
+    CSkinControl* c = findControl(control);
     if (!c)
         return;
-    QPoint at = c->rect().bottomLeft() + QPoint(0, 1);
+    QPoint at = c->rectInWindow().bottomLeft() + QPoint(0, 1);
     if (toolPlacement && m_maximised) {
         int widths = 0;
         for (const char* name : {"Exit", "Maximize", "Minimize"})
-            if (SkinControl* b = findControl(name))
-                widths += b->rect().width();
+            if (CSkinControl* b = findControl(name))
+                widths += b->rectInWindow().width();
         at.setX(width() - widths);
     }
     popupMenu(menuId, mapToGlobal(at));
@@ -317,15 +312,6 @@ void CMainController::updateZoomButtons()
 
 // ---- window states -----------------------------------------------------------------------
 
-void CMainController::applyWindowShape()
-{
-    // The rounded outline belongs to the normal size; a maximised window fills the screen.
-    if (m_maximised || m_shape.isEmpty())
-        clearMask();
-    else
-        setMask(m_shape);
-}
-
 void CMainController::setMaximised(bool maximised)
 {
     m_maximised = maximised;
@@ -333,44 +319,43 @@ void CMainController::setMaximised(bool maximised)
         showMaximized();
     else
         showNormal();
-    applyWindowShape();
     setControlVisible("Restore", maximised);
     setControlVisible("Maximize", !maximised);
 }
 
 void CMainController::resizeEvent(QResizeEvent* event)
 {
-    CSkinnedWindow::resizeEvent(event);
+    CSkinnedWindow::resizeEvent(event);   // lays out the controls and reshapes the window
     layoutChildren();
-    applyWindowShape();
     if (m_imageArea)
         setStatus(m_flags.previewOn ? StatusMode::Preview : StatusMode::Zoom);
 }
 
 void CMainController::layoutChildren()
 {
-    layoutForSize(size());
     if (m_imageArea)
-        if (SkinControl* view = findControl("Image View"))
-            m_imageArea->setGeometry(view->rect());
-    if (m_storyboardArea) {
-        SkinControl* prev = findControl("Previous Image");
-        SkinControl* next = findControl("Next Image");
-        if (prev && next)
-            m_storyboardArea->setGeometry(QRect(QPoint(prev->rect().right() + 1, prev->rect().top()),
-                                                QPoint(next->rect().left() - 1, next->rect().bottom())));
-    }
+        if (CSkinControl* view = findControl("Image View"))
+            m_imageArea->setGeometry(view->rectInWindow());
+    if (m_storyboardArea)
+        m_storyboardArea->setGeometry(storyboardRect());
+}
+
+QRect CMainController::storyboardRect() const
+{
+    // From the right edge of "Previous Image" to the left edge of "Next Image".
+    QRect prev = controlRect("Previous Image"), next = controlRect("Next Image");
+    return QRect(QPoint(prev.right() + 1, prev.top()), QPoint(next.left() - 1, next.bottom()));
 }
 
 bool CMainController::captionHit(QPoint pos, bool forDoubleClick) const
 {
-    SkinControl* caption = const_cast<CMainController*>(this)->findControl("App_Caption");
+    CSkinControl* caption = const_cast<CMainController*>(this)->findControl("App_Caption");
     if (!caption)
         return false;
-    QRect r = caption->rect();
+    QRect r = caption->rectInWindow();
     if (forDoubleClick)
-        if (SkinControl* min = const_cast<CMainController*>(this)->findControl("Minimize"))
-            r.setRight(std::min(r.right(), min->rect().left() - 2));
+        if (CSkinControl* min = const_cast<CMainController*>(this)->findControl("Minimize"))
+            r.setRight(std::min(r.right(), min->rectInWindow().left() - 2));
     return r.contains(pos);
 }
 

@@ -74,8 +74,8 @@ protected:
 
 private:
     void setMaximised(bool maximised);
-    void applyWindowShape();
     void layoutChildren();
+    QRect storyboardRect() const;
     void zoom(int command);
     void updateZoomButtons();
     void popupAtControl(int menuId, const char* control, bool toolPlacement = false);
@@ -91,7 +91,6 @@ private:
     ImageArea* m_imageArea = nullptr;
     QWidget* m_storyboardArea = nullptr;
     QRect m_windowRect;
-    QRegion m_shape;
     QString m_statusText;
     int m_progressDots = 0;
     int m_zoomPercent = 100;

@@ -7,11 +7,19 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+// The program's own pictures live in a static library, so their registration must be asked
+// for by name (outside any namespace).
+static void initProgramResources()
+{
+    Q_INIT_RESOURCE(Camlyn);
+}
+
 namespace camlyn {
 
 SplashDialog::SplashDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
+    initProgramResources();
     setObjectName("dialog_150");
     setWindowTitle(kMessageCaption);
     auto* picture = new QLabel(this);

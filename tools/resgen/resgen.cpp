@@ -80,7 +80,7 @@ QImage splash()
     p.drawText(QRectF(148, 106, 200, 20), Qt::AlignLeft | Qt::AlignVCenter, "Solvex Camlyn");
     p.setPen(QColor(0xc8, 0xd3, 0xdd));
     p.drawText(QRectF(148, 126, 190, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               "Webcam and microscope studio");
+               "For webcams and microscopes");
     p.setPen(QColor(255, 255, 255, 120));
     QFont small("DejaVu Sans", 8);
     p.setFont(small);
