@@ -91,6 +91,10 @@ bool Decode(ReadContext* ctx, FILE* file)
     png_infop info = ctx->info;
     png_set_read_fn(png, file, ReadCallback);
     png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    // A damaged chunk length must not make libpng buffer gigabytes: no chunk we read
+    // (pixel data is streamed) needs more than a few megabytes, nor thousands of them.
+    png_set_chunk_malloc_max(png, 8u << 20);
+    png_set_chunk_cache_max(png, 1000);
     png_read_info(png, info);
     const int width = int(png_get_image_width(png, info));
     const int height = int(png_get_image_height(png, info));
