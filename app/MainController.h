@@ -58,8 +58,10 @@ public slots:
     // Another copy of the program asked for this window.
     void bringToFront();
 
-protected:
+    // Every button and menu command arrives here.
     void onSkinCommand(int commandId) override;
+
+protected:
     bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
