@@ -36,7 +36,7 @@ enum class PictureError { None, InvalidArgument, OutOfMemory };
 // the fuzzer's memory limit stays meaningful.
 inline constexpr int kMaxPictureSide = 30000;
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-inline constexpr int64_t kMaxPicturePixels = 4'000'000;
+inline constexpr int64_t kMaxPicturePixels = 1'000'000;
 #else
 inline constexpr int64_t kMaxPicturePixels = 150'000'000;
 #endif

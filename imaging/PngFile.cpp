@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace camlyn {
@@ -36,6 +37,20 @@ void SilentError(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 void SilentWarning(png_structp, png_const_charp) {}
+
+// libpng's own buffers (chunk data, row buffers, zlib state) never need more than this;
+// a damaged chunk length asking for gigabytes gets an out-of-memory error instead.
+constexpr size_t kMaxLibpngAllocation = 64u << 20;
+
+png_voidp LimitedMalloc(png_structp, png_alloc_size_t size)
+{
+    return size > kMaxLibpngAllocation ? nullptr : std::malloc(size);
+}
+
+void LimitedFree(png_structp, png_voidp data)
+{
+    std::free(data);
+}
 
 struct ReadContext {
     png_structp png = nullptr;
@@ -91,8 +106,8 @@ bool Decode(ReadContext* ctx, FILE* file)
     png_infop info = ctx->info;
     png_set_read_fn(png, file, ReadCallback);
     png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
-    // A damaged chunk length must not make libpng buffer gigabytes: no chunk we read
-    // (pixel data is streamed) needs more than a few megabytes, nor thousands of them.
+    // No chunk we read (pixel data is streamed) needs more than a few megabytes, nor
+    // thousands of them.
     png_set_chunk_malloc_max(png, 8u << 20);
     png_set_chunk_cache_max(png, 1000);
     png_read_info(png, info);
@@ -146,7 +161,8 @@ std::unique_ptr<CDibImage> ReadPng(FILE* file)
     if (!file)
         return nullptr;
     auto ctx = std::make_unique<ReadContext>();
-    ctx->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
+    ctx->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning, nullptr,
+                                        LimitedMalloc, LimitedFree);
     if (!ctx->png)
         return nullptr;
     ctx->info = png_create_info_struct(ctx->png);
