@@ -88,15 +88,23 @@ static void camlyn_test_cam_choose_mode(CamlynTestCamSrc* self)
         wantJpeg = !gst_caps_can_intersect(peer.get(), raw.get()) &&
                    gst_caps_can_intersect(peer.get(), jpeg.get());
     }
+    if (wantJpeg == (self->encoder != nullptr))
+        return;
+    // The ghost pad holds a link to its target: drop it before relinking the pattern.
+    gst_ghost_pad_set_target(GST_GHOST_PAD(self->ghost), nullptr);
     GstPad* target = nullptr;
-    if (wantJpeg && !self->encoder) {
+    if (wantJpeg) {
         self->encoder = gst_element_factory_make("jpegenc", "encoder");
-        if (!self->encoder)
+        if (!self->encoder) {
+            target = gst_element_get_static_pad(self->pattern, "src");
+            gst_ghost_pad_set_target(GST_GHOST_PAD(self->ghost), target);
+            gst_object_unref(target);
             return;
+        }
         gst_bin_add(GST_BIN(self), self->encoder);
         gst_element_link(self->pattern, self->encoder);
         target = gst_element_get_static_pad(self->encoder, "src");
-    } else if (!wantJpeg && self->encoder) {
+    } else {
         gst_element_unlink(self->pattern, self->encoder);
         gst_bin_remove(GST_BIN(self), self->encoder);
         self->encoder = nullptr;
@@ -106,6 +114,30 @@ static void camlyn_test_cam_choose_mode(CamlynTestCamSrc* self)
         gst_ghost_pad_set_target(GST_GHOST_PAD(self->ghost), target);
         gst_object_unref(target);
     }
+}
+
+// The ghost pad's own query function, which forwards to the target.
+static GstPadQueryFunction camlyn_ghost_query = nullptr;
+
+// Until it starts, the camera can still become either kind of source: it offers both, as a
+// camera's caps do; once running it offers what it was set up for.
+static gboolean camlyn_test_cam_src_query(GstPad* pad, GstObject* parent, GstQuery* query)
+{
+    auto* self = reinterpret_cast<CamlynTestCamSrc*>(parent);
+    if (GST_QUERY_TYPE(query) == GST_QUERY_CAPS && self && GST_STATE(self) == GST_STATE_NULL) {
+        GstCaps* filter = nullptr;
+        gst_query_parse_caps(query, &filter);
+        GstCaps* caps = gst_pad_get_pad_template_caps(pad);
+        if (filter) {
+            GstCaps* both = gst_caps_intersect_full(filter, caps, GST_CAPS_INTERSECT_FIRST);
+            gst_caps_unref(caps);
+            caps = both;
+        }
+        gst_query_set_caps_result(query, caps);
+        gst_caps_unref(caps);
+        return TRUE;
+    }
+    return camlyn_ghost_query(pad, parent, query);
 }
 
 static GstStateChangeReturn camlyn_test_cam_change_state(GstElement* element, GstStateChange transition)
@@ -134,6 +166,8 @@ static void camlyn_test_cam_src_init(CamlynTestCamSrc* self)
     GstPadTemplate* templ = gst_static_pad_template_get(&camlyn_test_src_template);
     self->ghost = gst_ghost_pad_new_from_template("src", target, templ);
     gst_object_unref(templ);
+    camlyn_ghost_query = GST_PAD_QUERYFUNC(self->ghost);
+    gst_pad_set_query_function(self->ghost, camlyn_test_cam_src_query);
     gst_pad_add_probe(target, GST_PAD_PROBE_TYPE_BUFFER, camlyn_test_cam_unplug_probe, self, nullptr);
     gst_object_unref(target);
     gst_element_add_pad(GST_ELEMENT(self), self->ghost);
@@ -194,14 +228,14 @@ static GstCaps* camlyn_test_camera_caps(const camlyn::TestCameraSpec& spec)
     GstCaps* caps = gst_caps_new_empty();
     for (const char* media : {"video/x-raw", "image/jpeg"}) {
         const bool jpeg = std::strcmp(media, "image/jpeg") == 0;
-        if (jpeg && !spec.mjpeg)
+        if (jpeg ? !spec.mjpeg : spec.rawFormat.empty())
             continue;
         for (const camlyn::FrameSize& size : spec.sizes) {
             GstStructure* s = gst_structure_new(media, "width", G_TYPE_INT, size.width, "height",
                                                 G_TYPE_INT, size.height, "framerate",
                                                 GST_TYPE_FRACTION, spec.framesPerSecond, 1, nullptr);
             if (!jpeg)
-                gst_structure_set(s, "format", G_TYPE_STRING, "YUY2", nullptr);
+                gst_structure_set(s, "format", G_TYPE_STRING, spec.rawFormat.c_str(), nullptr);
             gst_caps_append_structure(caps, s);
         }
     }

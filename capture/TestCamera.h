@@ -20,7 +20,8 @@ struct TestCameraSpec {
     std::string vendorId = "7e57";
     std::string productId = "ca11";
     std::vector<FrameSize> sizes = {{320, 240}, {640, 480}, {1280, 720}, {1920, 1080}};
-    bool mjpeg = true;   // MJPEG at the same sizes besides raw YUY2
+    std::string rawFormat = "YUY2";   // raw frames in this GStreamer format; none when empty
+    bool mjpeg = true;                // MJPEG at the same sizes
     int framesPerSecond = 30;
     // Used as the display name as it stands when set (the ids are then parsed from it, as
     // for any camera); otherwise built from the ids like a real camera's.

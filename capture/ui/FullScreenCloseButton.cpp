@@ -7,6 +7,17 @@
 #include <QtGui/QShortcut>
 #include <QtGui/QWindow>
 
+// The bitmaps live in this static library's resources, which the linker keeps only when
+// something refers to them.
+static void InitCaptureUiResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(CaptureUi);
+        return true;
+    }();
+    (void)done;
+}
+
 namespace camlyn {
 
 FullScreenCloseButton::FullScreenCloseButton(QWidget* owner)
@@ -33,6 +44,7 @@ FullScreenCloseButton::~FullScreenCloseButton() { delete m_escape.data(); }
 
 QImage FullScreenCloseButton::ResourceBitmap(int id)
 {
+    InitCaptureUiResources();
     return QImage(QStringLiteral(":/camlyn_capture/bitmaps/%1.bmp").arg(id));
 }
 

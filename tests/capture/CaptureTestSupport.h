@@ -1,0 +1,25 @@
+#pragma once
+// Shared by the capture tests: a private settings file per test process, emptied per test.
+
+#include "base/Settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace camlyn::test {
+
+// Points the settings store at a file of this process and removes it, so that every test
+// starts from the defaults. Must run before the first settings access of the process.
+inline void UseFreshSettings()
+{
+    static const std::string path = [] {
+        std::string p = "/tmp/camlyn-capture-test-" + std::to_string(::getpid()) + ".tes";
+        ::setenv("CAMLYN_SETTINGS_FILE", p.c_str(), 1);
+        return p;
+    }();
+    std::remove(path.c_str());
+}
+
+} // namespace camlyn::test
