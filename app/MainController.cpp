@@ -3,6 +3,10 @@
 #include "CamlynApp.h"
 #include "ImageArea.h"
 #include "ToolCommands.h"
+#include "app/camera/CameraModes.h"
+#include "capture/CaptureGraph.h"
+#include "capture/TestCamera.h"
+#include "capture/ui/PreviewWindows.h"
 #include "app/controller/CommandIds.h"
 #include "base/Settings.h"
 #include "base/ui/Dialogs.h"
@@ -44,6 +48,8 @@ CMainController::CMainController(CCamlynApp& app)
 
 CMainController::~CMainController()
 {
+    m_cameraModes.reset();
+    m_engine.reset();
     m_counters.storeNumbers();
     if (!m_closeStepsDone)
         m_counters.storeDate(TodayUtc());
@@ -75,6 +81,7 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
     m_imageArea->show();
 
     m_stripTimer = startTimer(100);
+    createEngine();
     UpdateEnables();
     setControlEnabled("Rule", false);
     setControlVisible("Rule", true);
@@ -103,6 +110,97 @@ void CMainController::bringToFront()
     show();
     raise();
     activateWindow();
+}
+
+// ---- camera ------------------------------------------------------------------------------
+
+void CMainController::createEngine()
+{
+    // A camera failure never stops the window: without an engine the camera buttons only
+    // report that the camera cannot start.
+    QRect area = controlRect("Image View");
+    VideoRect previewRect{area.left(), area.top(), area.width(), area.height()};
+    m_engine = std::make_unique<CCaptureGraph>(this, std::make_unique<CPreviewWindows>(this, this), previewRect);
+    m_engine->Open();
+    m_cameraModes = std::make_unique<CameraModes>(*this);
+}
+
+void CMainController::placePreview()
+{
+    if (!m_engine)
+        return;
+    QRect area = controlRect("Image View");
+    m_engine->SetPreviewRect({area.left(), area.top(), area.width(), area.height()}, AttachFlag::Attach);
+    if (m_flags.previewOn)
+        m_engine->UpdatePreviewWindow();
+}
+
+void CMainController::stopPreview()
+{
+    if (!m_flags.previewOn)
+        return;
+    if (m_engine)
+        m_engine->Stop();
+    m_flags.previewOn = false;
+    ShowImageView(true);
+    RedrawPreviewArea();
+    setStatus(StatusMode::Zoom);
+}
+
+void CMainController::ShowImageView(bool visible)
+{
+    if (m_imageArea)
+        m_imageArea->setVisible(visible);
+}
+
+void CMainController::RedrawPreviewArea()
+{
+    update(controlRect("Image View"));
+}
+
+void CMainController::ShowControl(int commandId, bool visible)
+{
+    for (const ButtonRow& row : ButtonTable())
+        if (row.command == commandId)
+            setControlVisible(row.control, visible);
+}
+
+void CMainController::UpdateRulerZoomButtons()
+{
+    // Without the ruler the zoom buttons belong to the picture.
+    if (!m_flags.rulerOn)
+        updateZoomButtons();
+}
+
+void CMainController::StopSeriesWorker()
+{
+    m_flags.seriesOn = false;
+}
+
+void CMainController::ToggleSeries()
+{
+    onSkinCommand(m_flags.seriesOn ? kCmdMyMultiCapture : kCmdMultiCapture);
+}
+
+void CMainController::ToggleVideo()
+{
+    onSkinCommand(m_flags.recordingOn ? kCmdMyVideo : kCmdVideo);
+}
+
+void CMainController::StopRecordingOfLostCamera()
+{
+    m_flags.recordingOn = false;
+    RedrawPreviewArea();
+}
+
+void CMainController::KillRecordingTimer()
+{
+    m_recordSeconds = 0;
+}
+
+void CMainController::CloseSlideShow()
+{
+    // No slide-show window is open while the camera runs in this build.
 }
 
 // ---- enable update -------------------------------------------------------------------------
@@ -210,6 +308,8 @@ void CMainController::ReportProgress(int remaining)
 
 void CMainController::onSkinCommand(int id)
 {
+    if (m_cameraModes && m_cameraModes->HandleCommand(id))
+        return;
     switch (id) {
     case kCmdTarnell:
     case kCmdWebsite:
@@ -228,6 +328,9 @@ void CMainController::onSkinCommand(int id)
         setMaximised(false);
         break;
     case kCmdMinimize:
+        stopPreview();
+        UpdateEnables();
+        UpdateRulerZoomButtons();
         showMinimized();
         break;
     case kCmdSave:
@@ -327,6 +430,7 @@ void CMainController::resizeEvent(QResizeEvent* event)
 {
     CSkinnedWindow::resizeEvent(event);   // lays out the controls and reshapes the window
     layoutChildren();
+    placePreview();
     if (m_imageArea)
         setStatus(m_flags.previewOn ? StatusMode::Preview : StatusMode::Zoom);
 }
@@ -399,6 +503,12 @@ void CMainController::keyPressEvent(QKeyEvent* event)
         OpenHelp();
         return;
     }
+    // With the test camera, Ctrl+Shift+U pulls its cable and plugs it in again.
+    if (TestDevicesEnabled() && event->key() == Qt::Key_U &&
+        event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        SetTestCameraPresent(!IsTestCameraPresent());
+        return;
+    }
     CSkinnedWindow::keyPressEvent(event);
 }
 
@@ -416,6 +526,8 @@ void CMainController::timerEvent(QTimerEvent* event)
 
 bool CMainController::event(QEvent* event)
 {
+    if (m_cameraModes && m_cameraModes->HandleMessage(event))
+        return true;
     return CSkinnedWindow::event(event);
 }
 
@@ -441,8 +553,12 @@ void CMainController::dropEvent(QDropEvent* event)
 
 bool CMainController::closeCheck()
 {
+    if (m_flags.previewOn && m_engine)
+        m_engine->Stop();
     m_flags.previewOn = false;
     WriteSettingString(kSectionDevice, "Device Changed", "FALSE");
+    m_cameraModes.reset();
+    m_engine.reset();
     m_closing = true;
     return true;
 }

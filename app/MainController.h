@@ -5,6 +5,7 @@
 // timer, writes the status field and keeps the daily numbering of pictures and videos.
 // Created and owned by the application object; UI thread only.
 
+#include "app/camera/CameraModeHost.h"
 #include "app/controller/ControllerLogic.h"
 #include "app/controller/ControllerTables.h"
 #include "skin/ui/SkinnedWindow.h"
@@ -14,10 +15,11 @@
 namespace camlyn {
 
 class CCamlynApp;
+class CameraModes;
 class ImageArea;
 class SkinDescription;
 
-class CMainController : public CSkinnedWindow {
+class CMainController : public CSkinnedWindow, public CameraModeHost {
     Q_OBJECT
 public:
     explicit CMainController(CCamlynApp& app);
@@ -29,20 +31,13 @@ public:
     void placeStoryboard();
 
     // The enable update after every mode change.
-    void UpdateEnables();
+    void UpdateEnables() override;
     // Progress of a long operation by its remaining step count.
     void ReportProgress(int remaining);
 
     DailyCounters& counters() { return m_counters; }
-    struct Flags {
-        bool previewOn = false;
-        bool recordingOn = false;
-        bool seriesOn = false;
-        bool fullScreenOn = false;
-        bool rulerOn = false;
-        bool captureReady = true;
-    };
-    Flags& flags() { return m_flags; }
+    CameraModeFlags& flags() { return m_flags; }
+    CameraModes* cameraModes() const { return m_cameraModes.get(); }
     bool isMaximised() const { return m_maximised; }
     int zoomPercent() const { return m_zoomPercent; }
     ImageArea* imageArea() const { return m_imageArea; }
@@ -53,6 +48,23 @@ public:
 
     // Close check asked before the window closes: false refuses the close.
     bool closeCheck();
+
+    // What the camera modes need from the window.
+    CameraModeFlags& Flags() override { return m_flags; }
+    CCaptureGraph* Engine() override { return m_engine.get(); }
+    QWidget* OwnerWindow() override { return this; }
+    void ShowImageView(bool visible) override;
+    void RedrawPreviewArea() override;
+    void SetStatusZoom() override { setStatus(StatusMode::Zoom); }
+    void SetStatusPreviewText() override { setStatus(StatusMode::Preview); }
+    void ShowControl(int commandId, bool visible) override;
+    void UpdateRulerZoomButtons() override;
+    void StopSeriesWorker() override;
+    void ToggleSeries() override;
+    void ToggleVideo() override;
+    void StopRecordingOfLostCamera() override;
+    void KillRecordingTimer() override;
+    void CloseSlideShow() override;
 
 public slots:
     // Another copy of the program asked for this window.
@@ -84,12 +96,17 @@ private:
     bool captionHit(QPoint pos, bool forDoubleClick) const;
     void setControlVisible(const char* name, bool visible);
     void setControlEnabled(const char* name, bool enabled);
+    void createEngine();
+    void stopPreview();
+    void placePreview();
 
     CCamlynApp& m_app;
     std::shared_ptr<const SkinDescription> m_skin;
     DailyCounters m_counters;
     ProgressState m_progress;
-    Flags m_flags;
+    CameraModeFlags m_flags;
+    std::unique_ptr<CCaptureGraph> m_engine;
+    std::unique_ptr<CameraModes> m_cameraModes;
     ImageArea* m_imageArea = nullptr;
     QWidget* m_storyboardArea = nullptr;
     QRect m_windowRect;

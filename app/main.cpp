@@ -1,6 +1,7 @@
 // Camlyn: pictures and videos from USB webcams and digital microscopes.
 #include "CamlynApp.h"
 #include "MainController.h"
+#include "capture/TestCamera.h"
 
 #include <QtCore/QSocketNotifier>
 #include <QtWidgets/QApplication>
@@ -54,6 +55,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Camlyn");
     QApplication::setOrganizationName("Zorvo");
     QApplication::setQuitOnLastWindowClosed(false);
+
+    if (camlyn::TestDevicesRequested(argc, argv))
+        camlyn::EnableTestDevices();
 
     camlyn::CCamlynApp camlyn;
     if (!camlyn.InitInstance())

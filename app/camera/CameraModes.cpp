@@ -166,8 +166,11 @@ void CameraModes::EnterFullScreen()
                               FullScreenCloseButton::ResourceBitmap(FullScreenCloseButton::kBitmapHover),
                               FullScreenCloseButton::ResourceBitmap(FullScreenCloseButton::kBitmapPressed));
     m_closeButton->CreateButtonWindow();
-    FocusPreview();
     engine->ShowFullScreenWindow();
+    // Escape must reach the full-screen window, also where no window manager hands focus on.
+    if (fullScreen)
+        fullScreen->activateWindow();
+    FocusPreview();
 }
 
 void CameraModes::ToggleFullScreen()

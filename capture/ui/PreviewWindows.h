@@ -7,6 +7,7 @@
 
 #include "capture/FrameSlot.h"
 #include "capture/PreviewPresenter.h"
+#include "capture/ui/PreviewWidget.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
@@ -18,7 +19,6 @@ class QWidget;
 
 namespace camlyn {
 
-class PreviewWidget;
 
 class CPreviewWindows : public PreviewPresenter {
 public:
