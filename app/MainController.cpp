@@ -19,6 +19,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
 
 namespace camlyn {
@@ -79,6 +80,12 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
     if (CSkinControl* view = findControl("Image View"))
         m_imageArea->setGeometry(view->rectInWindow());
     m_imageArea->show();
+
+    setMinimumSize(minimumSkinSize());
+    // F1 opens the help page from any window of the program.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, [] { OpenHelp(); });
 
     m_stripTimer = startTimer(100);
     createEngine();
@@ -499,10 +506,6 @@ void CMainController::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CMainController::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        OpenHelp();
-        return;
-    }
     // With the test camera, Ctrl+Shift+U pulls its cable and plugs it in again.
     if (TestDevicesEnabled() && event->key() == Qt::Key_U &&
         event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {

@@ -9,7 +9,10 @@
 #include "base/ui/ResourceLibrary.h"
 #include "skin/model/SkinDescription.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
@@ -152,6 +155,28 @@ TEST_F(MainControllerTest, DestructionStoresTheNumbers)
     controller.reset();
     EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Image ID", -1), next);
     EXPECT_NE(ReadSettingInt(kSectionGeneral, "Year", 0), 0);
+}
+
+TEST_F(MainControllerTest, PreferencesResetAndDeleteWarning)
+{
+    WriteSettingInt(kSectionGeneral, "Do not show warning dialog when deleting files", 1);
+    controller->counters().takeImageNumber();
+    bool askedInitially = true;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* ask = FindControlAs<QCheckBox>(dialog, 1006);
+        ASSERT_NE(ask, nullptr);
+        askedInitially = ask->isChecked();
+        ask->setChecked(true);
+        FindControlAs<QPushButton>(dialog, 1007)->click();
+        FindControlAs<QPushButton>(dialog, 1)->click();
+    });
+    controller->onSkinCommand(kCmdPreferences);
+    EXPECT_FALSE(askedInitially) << "the box shows the inverse of the stored value";
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Do not show warning dialog when deleting files", -1), 0);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Image ID", -1), 0);
+    EXPECT_EQ(controller->counters().imageNumber(), 0) << "the running number restarts too";
 }
 
 TEST(Environment, FirstFailingCheckWins)
