@@ -1,5 +1,6 @@
 #include "imaging/PictureFiles.h"
 
+#include "imaging/CentredGrid.h"
 #include "imaging/OutputFile.h"
 #include "imaging/PictureCodecs.h"
 
@@ -46,24 +47,6 @@ bool IsWritableDepth(const CDibImage* picture)
     return picture && picture->IsValid() && (picture->BitsPerPixel() == 24 || picture->BitsPerPixel() == 32);
 }
 
-// The centre-symmetric coordinate of index i on an axis of n pixels: i - n/2 below the
-// centre and i + 1 - n/2 from it on, so 0 is skipped.
-double Centred(int i, int n)
-{
-    const double half = n / 2.0;
-    return i < half ? i - half : i + 1 - half;
-}
-
-// The source index for centred coordinate c: nearest integer (halves away from zero) of
-// c + n/2, less one from the centre on; -1 when it falls outside.
-int SourceIndex(double c, int n)
-{
-    const double half = n / 2.0;
-    long u = std::lround(c + half);
-    if (u >= half)
-        --u;
-    return u >= 0 && u < n ? int(u) : -1;
-}
 
 } // namespace
 
@@ -200,10 +183,10 @@ std::unique_ptr<CDibImage> ScalePicture(const CDibImage* picture, int width, int
     const double sx = double(width) / w, sy = double(height) / h;
     std::vector<int> columns(static_cast<size_t>(width));
     for (int i = 0; i < width; ++i)
-        columns[size_t(i)] = SourceIndex(Centred(i, width) / sx, w);
+        columns[size_t(i)] = CentredSourceIndex(CentredCoordinate(i, width) / sx, w);
     const int step = picture->BytesPerPixel();
     for (int j = 0; j < height; ++j) {
-        const int v = SourceIndex(Centred(j, height) / sy, h);
+        const int v = CentredSourceIndex(CentredCoordinate(j, height) / sy, h);
         if (v < 0)
             continue;
         const uint8_t* in = picture->Row(v);

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the operation files (not part of the public interface).
 
+#include "imaging/CentredGrid.h"
 #include "imaging/DibImage.h"
 #include "viewer/ops/PictureOps.h"
 
@@ -47,9 +48,5 @@ inline void ColourBytes(ColourRef colour, uint8_t out[3])
     out[2] = uint8_t(c);
 }
 
-// The centre-symmetric coordinate of index i on an axis of n pixels (0 is skipped), and
-// the source index a centred coordinate falls on (-1 outside), as in ScalePicture.
-double CentredCoordinate(int i, int n);
-int SourceIndex(double c, int n);
 
 } // namespace camlyn::ops

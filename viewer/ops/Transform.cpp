@@ -10,20 +10,6 @@
 namespace camlyn {
 namespace ops {
 
-double CentredCoordinate(int i, int n)
-{
-    const double half = n / 2.0;
-    return i < half ? i - half : i + 1 - half;
-}
-
-int SourceIndex(double c, int n)
-{
-    const double half = n / 2.0;
-    long u = std::lround(c + half);
-    if (u >= half)
-        --u;
-    return u >= 0 && u < n ? int(u) : -1;
-}
 
 } // namespace ops
 
@@ -177,8 +163,8 @@ std::unique_ptr<CDibImage> TransformPicture(const CDibImage* picture, const Matr
         const double rowX = inv[2] * cy, rowY = inv[3] * cy;
         uint8_t* out = result->Row(j);
         for (int i = 0; i < width; ++i, out += step) {
-            const int u = SourceIndex(columnX[size_t(i)] + rowX, w);
-            const int v = SourceIndex(columnY[size_t(i)] + rowY, h);
+            const int u = CentredSourceIndex(columnX[size_t(i)] + rowX, w);
+            const int v = CentredSourceIndex(columnY[size_t(i)] + rowY, h);
             if (u >= 0 && v >= 0)
                 std::memcpy(out, picture->Row(v) + size_t(u) * step, size_t(step));
             else
