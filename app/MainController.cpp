@@ -112,8 +112,8 @@ void CMainController::placeStoryboard()
 
 void CMainController::bringToFront()
 {
-    if (isMinimized())
-        showNormal();
+    // Back from the task bar into the state it had (maximised or normal).
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
