@@ -30,13 +30,22 @@ click() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat "${3:-1}" --d
 area="320x200+$((X + 200))+$((Y + 150))"
 shot() { import -window root -crop "$area" +repage "$work/$1.png"; }
 differs() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1)" != 0 ]; }
+# Waits up to 15 s for the picture area to change between two shots 0.4 s apart.
+moving() {
+    for _ in $(seq 30); do
+        shot "$1-a"; sleep 0.4; shot "$1-b"
+        differs "$1-a" "$1-b" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Waits up to 15 s for a line in the program's output.
+said() { for _ in $(seq 75); do grep -q "$1" "$work/out" && return 0; sleep 0.2; done; return 1; }
 
 shot idle
 click 35 127
-sleep 2.5
-shot live1; sleep 0.5; shot live2
-differs idle live1; check "Start camera shows a picture" $?
-differs live1 live2; check "the live picture moves" $?
+moving live; check "the live picture moves" $?
+differs idle live-b; check "Start camera shows a picture" $?
 import -window root "$work/screen-live.png"
 
 read -r screenW screenH < <(xdotool getdisplaygeometry)
@@ -52,21 +61,18 @@ xdotool mousemove $((screenW - 12)) 10; sleep 0.3; xdotool click 1
 sleep 1.5
 gone=$(xdotool search --onlyvisible --name '^Solvex Camlyn$' 2>/dev/null | grep -c "^${fullscreen:-none}$")
 [ "$gone" = 0 ]; check "the close button leaves full screen" $?
-shot back1; sleep 0.5; shot back2
-differs back1 back2; check "the preview runs on after full screen" $?
+moving back; check "the preview runs on after full screen" $?
 
 touch "$CAMLYN_TEST_CAMERA_UNPLUG"
-sleep 3
-grep -q "Camlyn message 31049" "$work/out"; check "pulling the cable shows message 31049" $?
+said "Camlyn message 31049"; check "pulling the cable shows message 31049" $?
+sleep 2   # the message box answers itself
 shot lost1; sleep 0.5; shot lost2
 ! differs lost1 lost2; check "the preview stopped" $?
 grep -qi "^Device Changed=TRUE" "$work/Camlyn.tes"; check "Device Changed is TRUE" $?
 rm -f "$CAMLYN_TEST_CAMERA_UNPLUG"
 sleep 1
 click 35 127
-sleep 3
-shot again1; sleep 0.5; shot again2
-differs again1 again2; check "Start camera works again" $?
+moving again; check "Start camera works again" $?
 
 kill -TERM $app; wait $app; rc=$?
 [ $rc -eq 0 ]; check "closes cleanly with the camera running (rc=$rc)" $?
