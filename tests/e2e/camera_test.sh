@@ -44,8 +44,8 @@ said() { for _ in $(seq 75); do grep -q "$1" "$work/out" && return 0; sleep 0.2;
 
 shot idle
 click 35 127
+moving start; differs idle start-b; check "Start camera shows a picture" $?
 moving live; check "the live picture moves" $?
-differs idle live-b; check "Start camera shows a picture" $?
 import -window root "$work/screen-live.png"
 
 read -r screenW screenH < <(xdotool getdisplaygeometry)
