@@ -128,19 +128,19 @@ bool CCamlynApp::InitInstance()
 bool CCamlynApp::createView()
 {
     auto skin = std::make_shared<SkinDescription>();
-    SkinLoadResult result = LoadProgramSkin(*skin);
-    if (result == SkinLoadResult::KeyFailed) {
+    // A missing or unreadable skin gets the same message as a changed one: ending without a
+    // word would leave the user guessing why the program does not start.
+    if (LoadProgramSkin(*skin) != SkinLoadResult::Ok) {
         QApplication::restoreOverrideCursor();
         ShowMessage(kStrSkinDamaged);
         return false;
     }
-    if (result != SkinLoadResult::Ok)
-        return false;
     m_skin = std::move(skin);
 
     m_controller = std::make_unique<CMainController>(*this);
     if (!m_controller->create(m_skin)) {
-        // A skin without the main window's description leaves the program without a window.
+        // Without the main window's description there would be no window to close the
+        // program with, so the start ends here.
         m_controller.reset();
         return false;
     }

@@ -30,6 +30,13 @@ timeout 30 "$work/prog/Camlyn" >"$work/out2" 2>&1; rc=$?
 grep -q "Camlyn message 31091" "$work/out2"; check "edited skin shows message 31091" $?
 [ $rc -eq 1 ]; check "edited skin ends the start (rc=$rc)" $?
 
+# 2b. The skin description missing altogether: the same message, not a silent end.
+copy_program
+rm "$work/prog/Help/Camlyn.jpg"
+timeout 30 "$work/prog/Camlyn" >"$work/out2b" 2>&1; rc=$?
+grep -q "Camlyn message 31091" "$work/out2b"; check "missing skin shows message 31091" $?
+[ $rc -eq 1 ]; check "missing skin ends the start (rc=$rc)" $?
+
 # 3. A normal start, a second copy, then a clean close by the session's terminate signal.
 copy_program
 "$work/prog/Camlyn" >"$work/out3" 2>&1 &
