@@ -6,6 +6,7 @@
 // Owned by the main controller, which forwards its commands and messages; UI thread only.
 
 #include "app/camera/CameraModeHost.h"
+#include "app/controller/CommandIds.h"
 
 #include <QtCore/QObject>
 
@@ -21,14 +22,6 @@ class SuspendWatcher;
 class CameraModes : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kCmdAcquire = 33803;
-    static constexpr int kCmdMyAcquire = 33820;
-    static constexpr int kCmdFullScreen = 33809;
-    static constexpr int kCmdWebcamProperty = 33810;
-    static constexpr int kCmdToolWebcamProperty = 40006;
-    static constexpr int kCmdRule = 33823;
-    static constexpr int kCmdMyRule = 33824;
-
     // Listens for logind's PrepareForSleep on the system bus (silently nothing without one).
     explicit CameraModes(CameraModeHost& host, QObject* parent = nullptr);
     ~CameraModes() override;

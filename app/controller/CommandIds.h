@@ -72,12 +72,7 @@ enum Command : int {
     kCmdPaste = 40015,
 };
 
-// Private messages posted to the controller (custom QEvent types).
-enum PrivateMessage : int {
-    kMsgToggleFullScreen = 1329,
-    kMsgDeviceLost = 1330,
-    kMsgStopCameraActivity = 1333,
-};
+// Private messages posted to the controller: capture/CameraMessages.h.
 
 // Timer ids of the controller.
 enum ControllerTimer : int {

@@ -121,7 +121,7 @@ protected:
 
     void AcquireAndSeeFrames()
     {
-        controller->modes->HandleCommand(CameraModes::kCmdAcquire);
+        controller->modes->HandleCommand(kCmdAcquire);
         ASSERT_TRUE(controller->flags.previewOn);
         const quint64 before = controller->Preview()->FramesPainted();
         ASSERT_TRUE(test::WaitFor([&] { return controller->Preview()->FramesPainted() >= before + 3; }));
@@ -136,10 +136,10 @@ TEST_F(CameraModesTest, AcquireTogglesThePreview)
     AcquireAndSeeFrames();
     EXPECT_FALSE(controller->imageView.isVisible());
     EXPECT_EQ(controller->status, ResString(31066));
-    EXPECT_TRUE(controller->shown[CameraModes::kCmdRule]);
-    EXPECT_FALSE(controller->shown[CameraModes::kCmdMyRule]);
+    EXPECT_TRUE(controller->shown[kCmdRule]);
+    EXPECT_FALSE(controller->shown[kCmdMyRule]);
 
-    controller->modes->HandleCommand(CameraModes::kCmdMyAcquire);
+    controller->modes->HandleCommand(kCmdMyAcquire);
     EXPECT_FALSE(controller->flags.previewOn);
     EXPECT_FALSE(controller->engine->IsRunning());
     EXPECT_TRUE(controller->imageView.isVisible());
@@ -187,7 +187,7 @@ TEST_F(CameraModesTest, FullScreenOnAndOff)
 {
     AcquireAndSeeFrames();
     const QRect previewRect = controller->Preview()->geometry();
-    controller->modes->HandleCommand(CameraModes::kCmdFullScreen);
+    controller->modes->HandleCommand(kCmdFullScreen);
     ASSERT_TRUE(controller->flags.fullScreenOn);
     EXPECT_FALSE(controller->isVisible());
     QWidget* fullScreen = controller->FullScreenWindow();
