@@ -17,25 +17,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "MainButtonTable.h"
+
 using namespace camlyn;
 
 namespace {
 
-const SkinButtonBinding kTable[] = {
-    {"App_Caption", 33771, 0}, {"Solvex Camlyn", 33770, 0}, {"Tarnell", 33815, 31064},
-    {"Tool", 33818, 31084}, {"Exit", 33772, 2}, {"Maximize", 33773, 3}, {"Restore", 33775, 23},
-    {"Minimize", 33774, 4}, {"New", 33780, 5}, {"Open", 33781, 6}, {"Save", 33782, 7},
-    {"Save As", 33783, 8}, {"Import", 33785, 9}, {"Export", 33786, 10}, {"Acquire", 33803, 24},
-    {"My Acquire", 33820, 31087}, {"Capture", 33808, 31060}, {"MultiCapture", 33816, 31082},
-    {"My MultiCapture", 33822, 31088}, {"Video", 33811, 31062}, {"My Video", 33819, 31089},
-    {"Property", 33807, 31055}, {"Full Screen", 33809, 31059}, {"Webcam Property", 33810, 31061},
-    {"Rotate", 33792, 13}, {"Resize", 33793, 14}, {"Crop", 33794, 15}, {"Filter", 33795, 16},
-    {"Print", 33804, 25}, {"E-mail", 33805, 26}, {"Undo", 33790, 11}, {"Redo", 33791, 12},
-    {"Rule", 33823, 31094}, {"My Rule", 33824, 31095}, {"Zoom In", 33796, 17},
-    {"Zoom Out", 33797, 18}, {"Playback", 33798, 19}, {"Remove", 33799, 20},
-    {"RemoveAll", 33817, 31083}, {"Zoom Scale", 33802, 0}, {"Next Image", 33800, 21},
-    {"Previous Image", 33801, 22}, {"Original Size", 33806, 27},
-};
+const std::vector<SkinButtonBinding> kTable = MainButtonBindings();
 
 // A made-up picture: sky, hills and a sun, so that the picture area shows something.
 QImage samplePicture(QSize size, int seed)
