@@ -26,15 +26,6 @@
 namespace camlyn {
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "CameraModesTest";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // The controller as the camera modes see it: its window, flags and engine, recording what
 // the modes ask of it. Messages posted to it go to the modes, as in the program.
 class TestController : public QWidget, public CameraModeHost {
@@ -96,7 +87,7 @@ class CameraModesTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        App();
+        test::App();
         ASSERT_TRUE(LoadResourceLibrary());
     }
 

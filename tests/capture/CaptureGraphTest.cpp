@@ -19,15 +19,6 @@
 namespace camlyn {
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "CaptureGraphTest";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 struct DibHeader {
     std::int32_t size = 0, width = 0, height = 0;
     std::int16_t bitCount = 0;
@@ -47,7 +38,7 @@ DibHeader ReadDibHeader(const std::vector<std::uint8_t>& dib)
 
 class CaptureGraphTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { App(); }
+    static void SetUpTestSuite() { test::App(); }
 
     void SetUp() override
     {

@@ -12,6 +12,16 @@
 
 namespace camlyn::test {
 
+// The one application object of a widget test program, made on first use.
+inline QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "camlyn-capture-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
 // Runs the event loop until `done` holds or `timeoutMs` passed; returns `done()`.
 inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000)
 {
