@@ -1,7 +1,7 @@
 #include "imaging/PictureFiles.h"
 
 #include "imaging/CentredGrid.h"
-#include "imaging/OutputFile.h"
+#include "base/OutputFile.h"
 #include "imaging/PictureCodecs.h"
 
 #include <cmath>

@@ -18,6 +18,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core dbus ffmpeg poppler-utils
+  openbox libvips-tools xdg-utils ccache
 )
 
 missing=()
