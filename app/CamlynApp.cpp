@@ -118,7 +118,7 @@ bool CCamlynApp::InitInstance()
                 m_controller->bringToFront();
             });
     m_controller->placeStoryboard();
-    (void)ReadSettingInt(kSectionGeneral, "Do not show tip", 1);
+    (void)ReadSettingInt(kSectionGeneral, kKeyDoNotShowTip, 1);
     m_controller->show();
     splash.reset();
     QApplication::restoreOverrideCursor();
@@ -139,9 +139,11 @@ bool CCamlynApp::createView()
 
     m_controller = std::make_unique<CMainController>(*this);
     if (!m_controller->create(m_skin)) {
-        // Without the main window's description there would be no window to close the
-        // program with, so the start ends here.
+        // A skin bitmap missing or damaged: without the main window there is nothing to
+        // close the program with, so the start ends here, with the skin's message.
         m_controller.reset();
+        QApplication::restoreOverrideCursor();
+        ShowMessage(kStrSkinDamaged);
         return false;
     }
     return true;

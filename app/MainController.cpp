@@ -559,7 +559,7 @@ bool CMainController::closeCheck()
     if (m_flags.previewOn && m_engine)
         m_engine->Stop();
     m_flags.previewOn = false;
-    WriteSettingString(kSectionDevice, "Device Changed", "FALSE");
+    WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueFalse);
     m_cameraModes.reset();
     m_engine.reset();
     m_closing = true;

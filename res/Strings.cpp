@@ -147,6 +147,9 @@ constexpr std::array kStrings = std::to_array<StringEntry>({
     {31093, "Please enter from 2 to %s rows."},
     {31094, "Lay a measuring ruler over the live picture\nRuler"},
     {31095, "Hide the measuring ruler\nHide ruler"},
+    {31120, "The live picture stopped because a part of the video processing failed: %s (%s). "
+            "Press Start camera to try again."},
+    {31121, "Press Start camera to see the live picture"},
 });
 
 

@@ -104,6 +104,8 @@ enum StringId : int {
     kStrCameraInfo = 31085,
     kStrProgressText = 31090,
     kStrSkinDamaged = 31091,
+    kStrPipelineFailed = 31120,
+    kStrStartCameraHint = 31121,
 };
 
 } // namespace camlyn
