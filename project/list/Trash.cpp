@@ -2,10 +2,12 @@
 
 #include "base/OutputFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include <sys/stat.h>
@@ -55,10 +57,10 @@ std::string Absolute(const std::string& path)
 // same name in files/. False when the trash cannot take it.
 bool MoveIntoTrash(const std::string& trash, const std::string& path)
 {
-    mkdir(trash.c_str(), 0700);
     const std::string files = trash + "/files", info = trash + "/info";
-    mkdir(files.c_str(), 0700);
-    mkdir(info.c_str(), 0700);
+    std::error_code error;
+    std::filesystem::create_directories(files, error);
+    std::filesystem::create_directories(info, error);
     char date[32];
     const std::time_t now = std::time(nullptr);
     std::tm local {};
