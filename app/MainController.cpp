@@ -547,7 +547,9 @@ void CMainController::dropEvent(QDropEvent* event)
         return;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
-            list->add(url.toLocalFile().toStdString());
+            list->add(url.toLocalFile().toStdString(), 0);
+    list->setAddedByUser(1);
+    list->startLoader();
     event->acceptProposedAction();
     UpdateEnables();
 }
