@@ -10,6 +10,7 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "app/controller/CommandIds.h"
+#include "StoryboardCommands.h"
 #include "project/list/ProjectList.h"
 #include "skin/model/SkinDescription.h"
 #include "viewer/history/OpenPictureList.h"
@@ -58,7 +59,20 @@ CCamlynApp* CCamlynApp::instance()
 
 void CCamlynApp::replaceProjectList(std::unique_ptr<ProjectList> list)
 {
+    // The strip lets go of the old list before it is destroyed.
+    if (m_controller && m_controller->storyboard())
+        m_controller->storyboard()->setList(list.get());
     m_projectList = std::move(list);
+}
+
+std::unique_ptr<ProjectList> CCamlynApp::makeProjectList()
+{
+    // The loader's results are applied on this thread, after the current work.
+    auto list = std::make_unique<ProjectList>([](std::function<void()> call) {
+        QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+    });
+    list->setOpenPictures(m_openPictures.get());
+    return list;
 }
 
 bool CCamlynApp::InitInstance()
@@ -103,7 +117,7 @@ bool CCamlynApp::InitInstance()
         return fail();
 
     m_openPictures = std::make_unique<OpenPictureList>();
-    m_projectList = std::make_unique<ProjectList>();
+    m_projectList = makeProjectList();
 
     m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultName());
     if (!m_instance->claim())

@@ -34,6 +34,8 @@ public:
     OpenPictureList* openPictures() const { return m_openPictures.get(); }
     // New, Open and Remove all replace the list.
     void replaceProjectList(std::unique_ptr<ProjectList> list);
+    // A new empty list whose loader hands its results to the UI thread.
+    std::unique_ptr<ProjectList> makeProjectList();
 
 private:
     bool createView();

@@ -18,6 +18,7 @@ class CCamlynApp;
 class CameraModes;
 class ImageArea;
 class SkinDescription;
+class StoryboardCommands;
 
 class CMainController : public CSkinnedWindow, public CameraModeHost {
     Q_OBJECT
@@ -41,6 +42,7 @@ public:
     bool isMaximised() const { return m_maximised; }
     int zoomPercent() const { return m_zoomPercent; }
     ImageArea* imageArea() const { return m_imageArea; }
+    StoryboardCommands* storyboard() const { return m_storyboard.get(); }
 
     enum class StatusMode { Zoom, Preview, Recording, Progress };
     void setStatus(StatusMode mode, int percent = 0);
@@ -108,7 +110,7 @@ private:
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
     ImageArea* m_imageArea = nullptr;
-    QWidget* m_storyboardArea = nullptr;
+    std::unique_ptr<StoryboardCommands> m_storyboard;
     QRect m_windowRect;
     QString m_statusText;
     int m_progressDots = 0;

@@ -17,7 +17,7 @@ int slotOf(int value, int pitch, int threshold)
 
 int lastPageFirst(const StripState& s)
 {
-    return std::max(1, s.count - s.slots + 1);
+    return std::max(1, s.count - s.slotCount + 1);
 }
 
 } // namespace
@@ -29,9 +29,9 @@ int SlotsForWidth(int clientWidth, int frameWidth)
     return clientWidth / (frameWidth + 11);
 }
 
-StripRect SlotRect(const StripGeometry& g, int slot, int slots)
+StripRect SlotRect(const StripGeometry& g, int slot, int slotCount)
 {
-    if (slot < 1 || slot > slots)
+    if (slot < 1 || slot > slotCount)
         return {};
     return {(slot - 1) * g.pitch(), 0, g.frameWidth, g.frameHeight};
 }
@@ -42,7 +42,7 @@ int HitTest(const StripGeometry& g, const StripState& s, int x, int y)
     int index = s.firstIndex + slot;
     if (index < 1 || index > s.count)
         return 0;
-    if (!SlotRect(g, slot + 1, s.slots).contains(x, y))
+    if (!SlotRect(g, slot + 1, s.slotCount).contains(x, y))
         return 0;
     return index;
 }
@@ -94,7 +94,7 @@ StripRect ThumbnailRect(const StripGeometry& g, const StripRect& slot, int thumb
 
 int ClampFirst(const StripState& s)
 {
-    if (s.slots >= s.count)
+    if (s.slotCount >= s.count)
         return 1;
     if (s.lastVisibleIndex() > s.count)
         return lastPageFirst(s);
@@ -106,10 +106,10 @@ int ScrollToShowNew(const StripState& s)
     const int c = s.count;
     if (c == 1)
         return 1;
-    if (c == s.slots + s.firstIndex)
+    if (c == s.slotCount + s.firstIndex)
         return s.firstIndex + 1;
-    if (s.slots + s.firstIndex < c)
-        return c - s.slots + 1;
+    if (s.slotCount + s.firstIndex < c)
+        return c - s.slotCount + 1;
     return s.firstIndex;
 }
 
@@ -129,16 +129,16 @@ int FirstAfterRemoval(int firstIndex, int removed)
 
 int MakeVisibleAfterSort(const StripState& s, int selectedBefore, int selectedAfter)
 {
-    if (selectedAfter < 1 || selectedAfter == selectedBefore || s.slots >= s.count)
+    if (selectedAfter < 1 || selectedAfter == selectedBefore || s.slotCount >= s.count)
         return s.firstIndex;
-    if (s.count - selectedAfter < s.slots - 1)
+    if (s.count - selectedAfter < s.slotCount - 1)
         return lastPageFirst(s);
     return selectedAfter;
 }
 
 std::optional<int> ScrollRight(const StripState& s)
 {
-    if (s.count >= s.firstIndex + s.slots)
+    if (s.count >= s.firstIndex + s.slotCount)
         return s.firstIndex + 1;
     return std::nullopt;
 }
@@ -162,7 +162,7 @@ bool NextButtonEnabled(const StripState& s)
 
 std::optional<KeyMove> NavigateKey(const StripState& s, int selected, StripKey key)
 {
-    if (s.count < 1 || selected < 1 || selected > s.count || s.slots < 1)
+    if (s.count < 1 || selected < 1 || selected > s.count || s.slotCount < 1)
         return std::nullopt;
     KeyMove m{selected, s.firstIndex};
     const int lastVisible = std::min(s.lastVisibleIndex(), s.count);
@@ -171,16 +171,16 @@ std::optional<KeyMove> NavigateKey(const StripState& s, int selected, StripKey k
         if (selected == 1)
             return std::nullopt;
         if (selected == s.firstIndex)
-            m.firstIndex = s.firstIndex - 1 < s.slots ? 1 : s.firstIndex - s.slots;
+            m.firstIndex = s.firstIndex - 1 < s.slotCount ? 1 : s.firstIndex - s.slotCount;
         m.selected = m.firstIndex;
         break;
     case StripKey::PageDown:
         if (selected == s.count)
             return std::nullopt;
         if (selected == s.lastVisibleIndex()) {
-            if (s.count - selected > s.slots) {
-                m.firstIndex = s.firstIndex + s.slots;
-                m.selected = selected + s.slots;
+            if (s.count - selected > s.slotCount) {
+                m.firstIndex = s.firstIndex + s.slotCount;
+                m.selected = selected + s.slotCount;
             } else {
                 m.firstIndex = lastPageFirst(s);
                 m.selected = s.count;
@@ -191,12 +191,12 @@ std::optional<KeyMove> NavigateKey(const StripState& s, int selected, StripKey k
         break;
     case StripKey::Home:
         m.selected = 1;
-        if (s.count >= s.slots)
+        if (s.count >= s.slotCount)
             m.firstIndex = 1;
         break;
     case StripKey::End:
         m.selected = s.count;
-        if (s.count >= s.slots)
+        if (s.count >= s.slotCount)
             m.firstIndex = lastPageFirst(s);
         break;
     case StripKey::Previous:
@@ -212,7 +212,7 @@ std::optional<KeyMove> NavigateKey(const StripState& s, int selected, StripKey k
             return std::nullopt;
         m.selected = selected + 1;
         if (m.selected > s.lastVisibleIndex())
-            m.firstIndex = m.selected - s.slots + 1;
+            m.firstIndex = m.selected - s.slotCount + 1;
         break;
     }
     if (m.selected == selected && m.firstIndex == s.firstIndex)

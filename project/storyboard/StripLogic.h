@@ -30,15 +30,15 @@ struct StripRect {
 // What the strip shows: its first index, its slot count and the number of items.
 struct StripState {
     int firstIndex = 1;
-    int slots = 0;
+    int slotCount = 0;
     int count = 0;
-    int lastVisibleIndex() const { return firstIndex + slots - 1; }
+    int lastVisibleIndex() const { return firstIndex + slotCount - 1; }
 };
 
 // Frames that fit a client width: a frame plus 11 pixels each.
 int SlotsForWidth(int clientWidth, int frameWidth);
-// Slot `slot` (1-based) of `slots`; empty outside 1..slots.
-StripRect SlotRect(const StripGeometry& g, int slot, int slots);
+// Slot `slot` (1-based) of `slotCount`; empty outside 1..slotCount.
+StripRect SlotRect(const StripGeometry& g, int slot, int slotCount);
 // The item index under (x, y), 0 when the point is in a gap, below the frames or past the
 // last item. A point in a gap counts for the next frame, whose rectangle it then misses.
 int HitTest(const StripGeometry& g, const StripState& s, int x, int y);

@@ -63,7 +63,7 @@ TEST(StripLogic, DropsMoveTheDraggedItem)
     };
     for (const Row& r : rows) {
         std::string items = r.state.count == 6 ? "ABcdEF" : "ABCDE";
-        StripRect dragRect = SlotRect(kGeometry, r.dragSlot, r.state.slots);
+        StripRect dragRect = SlotRect(kGeometry, r.dragSlot, r.state.slotCount);
         int slot = DropSlot(kGeometry, dragRect, r.x);
         DropMove move = PlanDrop(r.state, r.from, slot);
         EXPECT_EQ(applyDrop(items, r.from, move), r.after) << r.name;
@@ -82,7 +82,7 @@ TEST(StripLogic, DropAfterRemovalsBeforeTheStrip)
     ASSERT_EQ(s.firstIndex, 3);
     EXPECT_EQ(items[s.firstIndex - 1], 'D');
     // "F" in slot 3 dropped onto slot 1 becomes the first item shown.
-    StripRect dragRect = SlotRect(kGeometry, 3, s.slots);
+    StripRect dragRect = SlotRect(kGeometry, 3, s.slotCount);
     DropMove move = PlanDrop(s, 5, DropSlot(kGeometry, dragRect, 40));
     items = applyDrop(items, 5, move);
     EXPECT_EQ(items, "ACFDEGH");
@@ -94,7 +94,7 @@ TEST(StripLogic, DropAfterRemovalsBeforeTheStrip)
 TEST(StripLogic, DragOverStaysOffItsOwnSlotAndThePastEnd)
 {
     StripState s{1, 7, 5};
-    StripRect dragRect = SlotRect(kGeometry, 2, s.slots);   // 103..193
+    StripRect dragRect = SlotRect(kGeometry, 2, s.slotCount);   // 103..193
     EXPECT_FALSE(DragOverAccepts(kGeometry, s, dragRect, 150));
     EXPECT_FALSE(DragOverAccepts(kGeometry, s, dragRect, 91));
     EXPECT_TRUE(DragOverAccepts(kGeometry, s, dragRect, 40));
