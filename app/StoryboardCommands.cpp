@@ -10,7 +10,7 @@
 #include "imaging/qt/DibImageQt.h"
 #include "project/list/ProjectList.h"
 #include "project/ui/CamlynProjectView.h"
-#include "project/ui/StoryboardDialogs.h"
+#include "project/ui/ProjectDialogs.h"
 #include "viewer/history/OpenPictureList.h"
 
 #include <QtCore/QMimeData>
@@ -28,6 +28,7 @@ StoryboardCommands::StoryboardCommands(CMainController& controller, CCamlynApp& 
 
 StoryboardCommands::~StoryboardCommands()
 {
+    m_app.setListObserver(nullptr);
     if (m_view)
         m_view->setList(nullptr);
 }
@@ -42,6 +43,8 @@ void StoryboardCommands::place(const QRect& rect)
     }
     m_view->setGeometry(rect);
     m_view->show();
+    // The strip hears about this list and every list that replaces it.
+    m_app.setListObserver(m_view);
     setList(m_app.projectList());
 }
 
@@ -173,7 +176,7 @@ void StoryboardCommands::loadingEnded()
 
 bool StoryboardCommands::confirmDelete()
 {
-    return ConfirmPictureDelete(&m_controller);
+    return ConfirmDelete(&m_controller);
 }
 
 } // namespace camlyn

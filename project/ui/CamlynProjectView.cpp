@@ -50,11 +50,7 @@ CCamlynProjectView::CCamlynProjectView(StoryboardHost& host, QWidget* parent)
     loadFrameImage();
 }
 
-CCamlynProjectView::~CCamlynProjectView()
-{
-    if (m_list)
-        m_list->setObserver(nullptr);
-}
+CCamlynProjectView::~CCamlynProjectView() = default;
 
 void CCamlynProjectView::loadFrameImage()
 {
@@ -79,15 +75,11 @@ StripState CCamlynProjectView::state() const
 
 void CCamlynProjectView::setList(ProjectList* list)
 {
-    if (m_list && m_list != list)
-        m_list->setObserver(nullptr);
+    // Which lists report to the strip is the application's business (setListObserver).
     m_list = list;
     m_firstIndex = 1;
-    if (m_list) {
-        m_list->setObserver(this);
-        if (m_list->getSelected())
-            openSelected();
-    }
+    if (m_list && m_list->getSelected())
+        openSelected();
     updateScrollButtons();
     update();
 }

@@ -1,6 +1,5 @@
 #include "StoryboardDialogs.h"
 
-#include "base/Settings.h"
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 
@@ -69,30 +68,6 @@ void RunPropertiesDialog(QWidget* parent, const std::string& path, int width, in
     setText(*dialog, 1067, QString::number(width));
     setText(*dialog, 1068, QString::number(height));
     runModal(*dialog);
-}
-
-bool ConfirmPictureDelete(QWidget* parent)
-{
-    static constexpr char kNoWarning[] = "Do not show warning dialog when deleting files";
-    static constexpr char kThumbnailOnly[] = "Delete Thumbnail Only";
-    if (ReadSettingInt(kSectionGeneral, kNoWarning, 0) == 1)
-        return true;
-    std::unique_ptr<QDialog> dialog = ResDialog(147, parent);
-    if (!dialog)
-        return false;
-    auto* thumbnailOnly = FindControlAs<QRadioButton>(dialog.get(), 1004);
-    auto* withFile = FindControlAs<QRadioButton>(dialog.get(), 1005);
-    auto* noWarning = FindControlAs<QCheckBox>(dialog.get(), 1006);
-    if (!thumbnailOnly || !withFile || !noWarning)
-        return false;
-    const bool keepFile = ReadSettingInt(kSectionGeneral, kThumbnailOnly, 1) != 0;
-    thumbnailOnly->setChecked(keepFile);
-    withFile->setChecked(!keepFile);
-    if (runModal(*dialog) != QDialog::Accepted)
-        return false;
-    WriteSettingInt(kSectionGeneral, kThumbnailOnly, thumbnailOnly->isChecked() ? 1 : 0);
-    WriteSettingInt(kSectionGeneral, kNoWarning, noWarning->isChecked() ? 1 : 0);
-    return true;
 }
 
 } // namespace camlyn

@@ -20,8 +20,4 @@ std::optional<SortChoice> RunSortDialog(QWidget* parent);
 // The picture's folder (1065), file name (1066) and recorded size (1067, 1068).
 void RunPropertiesDialog(QWidget* parent, const std::string& path, int width, int height);
 
-// The delete confirmation (template 147), unless General/"Do not show warning dialog when
-// deleting files" is 1: OK stores "Delete Thumbnail Only" and the box; false cancels.
-bool ConfirmPictureDelete(QWidget* parent);
-
 } // namespace camlyn
