@@ -2,6 +2,7 @@
 
 #include "CamlynApp.h"
 #include "ImageArea.h"
+#include "StoryboardCommands.h"
 #include "ProjectCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
@@ -13,6 +14,7 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "project/list/ProjectList.h"
+#include "project/ui/CamlynProjectView.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
@@ -40,7 +42,7 @@ std::vector<SkinButtonBinding> buttonBindings()
 } // namespace
 
 CMainController::CMainController(CCamlynApp& app)
-    : m_app(app), m_counters(TodayUtc())
+    : m_app(app), m_counters(TodayUtc()), m_storyboard(std::make_unique<StoryboardCommands>(*this, app))
 {
     setWindowTitle(kMessageCaption);
     setObjectName("CMainController");
@@ -104,12 +106,8 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
 void CMainController::placeStoryboard()
 {
     setGeometry(m_windowRect);
-    if (findControl("Previous Image") && findControl("Next Image") && !m_storyboardArea) {
-        m_storyboardArea = new QWidget(this);
-        m_storyboardArea->setObjectName("Storyboard Viewer");
-        m_storyboardArea->setGeometry(storyboardRect());
-        m_storyboardArea->show();
-    }
+    if (findControl("Previous Image") && findControl("Next Image"))
+        m_storyboard->place(storyboardRect());
     setControlVisible("Restore", false);
 }
 
@@ -320,6 +318,8 @@ void CMainController::onSkinCommand(int id)
 {
     if (m_cameraModes && m_cameraModes->HandleCommand(id))
         return;
+    if (m_storyboard->handleCommand(id))
+        return;
     if (m_projectCommands && m_projectCommands->HandleCommand(id))
         return;
     switch (id) {
@@ -452,8 +452,8 @@ void CMainController::layoutChildren()
     if (m_imageArea)
         if (CSkinControl* view = findControl("Image View"))
             m_imageArea->setGeometry(view->rectInWindow());
-    if (m_storyboardArea)
-        m_storyboardArea->setGeometry(storyboardRect());
+    if (CCamlynProjectView* strip = m_storyboard->view())
+        strip->setGeometry(storyboardRect());
 }
 
 QRect CMainController::storyboardRect() const
@@ -517,6 +517,8 @@ void CMainController::keyPressEvent(QKeyEvent* event)
         SetTestCameraPresent(!IsTestCameraPresent());
         return;
     }
+    if (m_storyboard->handleKey(event))
+        return;
     CSkinnedWindow::keyPressEvent(event);
 }
 
@@ -525,8 +527,7 @@ void CMainController::keyPressEvent(QKeyEvent* event)
 void CMainController::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_stripTimer) {
-        // The storyboard strip scrolls while its arrow buttons are held; it arrives with the
-        // storyboard view.
+        m_storyboard->repeatHeldArrow();
         return;
     }
     CSkinnedWindow::timerEvent(event);
@@ -547,16 +548,7 @@ void CMainController::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainController::dropEvent(QDropEvent* event)
 {
-    ProjectList* list = m_app.projectList();
-    if (!list)
-        return;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            list->add(url.toLocalFile().toStdString(), 0);
-    list->setAddedByUser(1);
-    list->startLoader();
-    event->acceptProposedAction();
-    UpdateEnables();
+    m_storyboard->dropFiles(event);
 }
 
 // ---- closing -----------------------------------------------------------------------------
