@@ -12,6 +12,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtCore/QTimer>
 
 #include <cstdio>
 
@@ -46,19 +48,21 @@ public:
     {
         const QString text = FormatResText(ResString(kStrPicturesKept), {QString::number(count)});
         std::fprintf(stderr, "Camlyn message %d: %s\n", kStrPicturesKept, qPrintable(text));
-        QMessageBox box(QMessageBox::Warning, kMessageCaption, text,
-                        QMessageBox::Retry | QMessageBox::Save | QMessageBox::Discard, m_host.OwnerWindow());
+        QMessageBox box(QMessageBox::Warning, kMessageCaption, text, QMessageBox::NoButton, m_host.OwnerWindow());
         box.setObjectName(QStringLiteral("message_%1").arg(kStrPicturesKept));
-        box.setDefaultButton(QMessageBox::Retry);
-        BringDialogToFront(&box);
-        switch (box.exec()) {
-        case QMessageBox::Save:
+        // Plain text buttons: dialogs of this program carry no button icons.
+        QPushButton* retry = box.addButton(QObject::tr("Retry"), QMessageBox::AcceptRole);
+        QPushButton* save = box.addButton(QObject::tr("Save..."), QMessageBox::ActionRole);
+        QPushButton* discard = box.addButton(QObject::tr("Discard"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(retry);
+        box.setEscapeButton(retry);   // closing the box must not throw pictures away
+        QTimer::singleShot(0, &box, [&box] { BringDialogToFront(&box); });
+        box.exec();
+        if (box.clickedButton() == save)
             return HeldChoice::SaveElsewhere;
-        case QMessageBox::Discard:
+        if (box.clickedButton() == discard)
             return HeldChoice::Discard;
-        default:
-            return HeldChoice::Retry;
-        }
+        return HeldChoice::Retry;
     }
 
     std::string chooseFolder() override
