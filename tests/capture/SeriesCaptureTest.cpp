@@ -40,7 +40,12 @@ public:
             return {};
         return GreyFrame(frameWidth, frameHeight);
     }
-    void PictureSaved(const std::string& path, const CDibImage*) override { saved.push_back(path); }
+    void PictureSaved(const std::string& path, const CDibImage* picture) override
+    {
+        saved.push_back(path);
+        withPicture.push_back(picture != nullptr);
+        readyWhileSaving = flags.captureReady;
+    }
     void ReportProgress(int remaining) override
     {
         reports.push_back(remaining);
@@ -63,6 +68,8 @@ public:
     bool frames = true;
     int frameWidth = 64, frameHeight = 48;
     std::vector<std::string> saved;
+    std::vector<bool> withPicture;
+    bool readyWhileSaving = true;
     std::vector<int> reports, percents, heldAsked;
     std::vector<std::string> failures;
     ProgressState progress;
@@ -111,6 +118,26 @@ TEST(SeriesInterval, DurationIndexTable)
         EXPECT_EQ(SeriesIntervalMs(i), expected[i]) << i;
     for (int odd : {-1, 8, 9, 1000})
         EXPECT_EQ(SeriesIntervalMs(odd), 1000) << odd;
+}
+
+TEST_F(SeriesCaptureTest, CaptureOnlyWhileReady)
+{
+    WriteSettingString(kSectionDevice, "Image Format", "png");
+    m_capture->Capture();
+    ASSERT_EQ(m_host.saved, std::vector<std::string>{(m_root / "photos" / "Image-1_2025-01-02.png").string()});
+    EXPECT_EQ(m_host.withPicture, std::vector<bool>{true}) << "the list makes the thumbnail from it";
+    EXPECT_FALSE(m_host.readyWhileSaving) << "captureReady is cleared while the capture runs";
+    EXPECT_TRUE(m_host.flags.captureReady);
+    EXPECT_EQ(m_number.load(), 2);
+
+    m_host.flags.captureReady = false;
+    m_capture->Capture();
+    EXPECT_EQ(m_host.saved.size(), 1u);
+    m_host.flags.captureReady = true;
+    m_host.frames = false;
+    m_capture->Capture();
+    EXPECT_EQ(m_host.saved.size(), 1u);
+    EXPECT_TRUE(m_host.failures.empty()) << "no frame ends the capture silently";
 }
 
 TEST_F(SeriesCaptureTest, CountThreeEndsOnTheFourthTick)
