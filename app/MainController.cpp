@@ -2,6 +2,7 @@
 
 #include "CamlynApp.h"
 #include "ImageArea.h"
+#include "ProjectCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
 #include "app/camera/CapturedPictures.h"
@@ -51,6 +52,7 @@ CMainController::CMainController(CCamlynApp& app)
 CMainController::~CMainController()
 {
     m_capture.reset();
+    m_projectCommands.reset();
     m_cameraModes.reset();
     m_engine.reset();
     m_counters.storeNumbers();
@@ -82,6 +84,7 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
     if (CSkinControl* view = findControl("Image View"))
         m_imageArea->setGeometry(view->rectInWindow());
     m_imageArea->show();
+    m_projectCommands = std::make_unique<ProjectCommands>(m_app, *this);
 
     setMinimumSize(minimumSkinSize());
     // F1 opens the help page from any window of the program.
@@ -338,6 +341,8 @@ void CMainController::onSkinCommand(int id)
 {
     if (m_cameraModes && m_cameraModes->HandleCommand(id))
         return;
+    if (m_projectCommands && m_projectCommands->HandleCommand(id))
+        return;
     switch (id) {
     case kCmdCapture:
         if (m_capture)
@@ -576,7 +581,9 @@ void CMainController::dropEvent(QDropEvent* event)
         return;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
-            list->add(url.toLocalFile().toStdString());
+            list->add(url.toLocalFile().toStdString(), 0);
+    list->setAddedByUser(1);
+    list->startLoader();
     event->acceptProposedAction();
     UpdateEnables();
 }
@@ -586,6 +593,8 @@ void CMainController::dropEvent(QDropEvent* event)
 bool CMainController::closeCheck()
 {
     if (m_capture && !m_capture->CloseCheck())
+        return false;
+    if (!RunSavePrompt(this))
         return false;
     if (m_flags.previewOn && m_engine)
         m_engine->Stop();

@@ -18,6 +18,7 @@ namespace camlyn {
 class CCamlynApp;
 class CameraModes;
 class ImageArea;
+class ProjectCommands;
 class SkinDescription;
 
 class CMainController : public CSkinnedWindow, public CameraModeHost, public PictureCaptureHost {
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
     std::unique_ptr<PictureCapture> m_capture;
+    std::unique_ptr<ProjectCommands> m_projectCommands;
     ImageArea* m_imageArea = nullptr;
     QWidget* m_storyboardArea = nullptr;
     QRect m_windowRect;

@@ -5,6 +5,7 @@
 #include "base/ui/ResourceLibrary.h"
 #include "capture/ShutterSound.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QMetaObject>
 #include <QtCore/QStandardPaths>
@@ -268,7 +269,7 @@ void PictureCapture::OnProgress(int remaining)
 
 void PictureCapture::ResolveHeld()
 {
-    if (m_resolving || !m_queue || m_queue->HeldCount() == 0)
+    if (m_closed || m_resolving || !m_queue || m_queue->HeldCount() == 0)
         return;
     m_resolving = true;
     const CapturePrompter::HeldChoice choice = m_prompter->askHeld(m_queue->HeldCount());
@@ -303,13 +304,13 @@ bool PictureCapture::CloseCheck()
         QGuiApplication::restoreOverrideCursor();
         const int held = m_queue->HeldCount();
         if (held == 0)
-            return true;
+            break;
         m_resolving = true;   // the queued reports of this drain must not ask again
         const CapturePrompter::HeldChoice choice = m_prompter->askHeld(held);
         m_resolving = false;
         std::string folder;
         if (choice == CapturePrompter::HeldChoice::Discard)
-            return true;
+            break;
         folder = choice == CapturePrompter::HeldChoice::Retry ? PhotoFolder() : m_prompter->chooseFolder();
         if (folder.empty())
             continue;
@@ -318,6 +319,10 @@ bool PictureCapture::CloseCheck()
             r.folder = folder;
         m_queue->Requeue(std::move(items));
     }
+    // The saved pictures join the list before the project is offered for saving.
+    m_closed = true;
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    return true;
 }
 
 } // namespace camlyn

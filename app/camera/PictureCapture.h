@@ -119,6 +119,7 @@ private:
     int m_timer = 0;
     bool m_failureShown = false;   // one box per run of failed series saves
     bool m_resolving = false;
+    bool m_closed = false;         // after CloseCheck: nothing more is asked
 };
 
 } // namespace camlyn

@@ -69,7 +69,23 @@ xdotool key Return   # Retry, the default button of the box that has the focus
 pictures 2 10 "$blocked"; check "Retry saves both once the way is clear" $?
 [ "$(grep -c "Camlyn message 31101" "$work/out")" = 1 ]; check "the box was asked once" $?
 
-kill -TERM $app; wait $app; rc=$?
+# Closing asks about the changed project (dialog 152): Don't Save.
+kill -TERM $app
+prompt=""
+for _ in $(seq 50); do
+    prompt=$(xdotool search --onlyvisible --name '^Solvex Camlyn$' 2>/dev/null | grep -v "^$win$" | head -n 1)
+    [ -n "$prompt" ] && break
+    kill -0 $app 2>/dev/null || break
+    sleep 0.2
+done
+[ -n "$prompt" ]; check "closing offers to save the project with the new pictures" $?
+if [ -n "$prompt" ]; then
+    import -window root "$work/screen-close.png"
+    eval "$(xdotool getwindowgeometry --shell "$prompt")"
+    # Save, Don't Save and Cancel sit in one row at the bottom: the middle one.
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 20)); sleep 0.3; xdotool click 1
+fi
+wait $app; rc=$?
 [ $rc -eq 0 ]; check "closes cleanly (rc=$rc)" $?
 if [ -n "${CAMLYN_SCREENSHOTS:-}" ]; then mkdir -p "$CAMLYN_SCREENSHOTS"; cp "$work"/screen-*.png "$photos/Image-1_$today.jpg" "$CAMLYN_SCREENSHOTS"/; fi
 echo "$passed passed, $failed failed"
