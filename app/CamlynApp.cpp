@@ -41,6 +41,7 @@ int splashMinimumMs()
 } // namespace
 
 CCamlynApp::CCamlynApp()
+    : m_openPictures(std::make_unique<OpenPictureList>())
 {
     s_app = this;
 }
@@ -88,7 +89,7 @@ bool CCamlynApp::InitInstance()
         QApplication::restoreOverrideCursor();
         splash.reset();
         m_projectList.reset();
-        m_openPictures.reset();
+        m_openPictures->CloseAll();
         return false;
     };
 
@@ -102,7 +103,6 @@ bool CCamlynApp::InitInstance()
     if (!CheckEnvironment())
         return fail();
 
-    m_openPictures = std::make_unique<OpenPictureList>();
     m_projectList = std::make_unique<ProjectList>();
 
     m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultName());

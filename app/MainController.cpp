@@ -1,7 +1,7 @@
 #include "MainController.h"
 
 #include "CamlynApp.h"
-#include "ImageArea.h"
+#include "PictureCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
 #include "capture/CaptureGraph.h"
@@ -12,6 +12,7 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "project/list/ProjectList.h"
+#include "viewer/ui/CamlynImageView.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
@@ -49,6 +50,7 @@ CMainController::CMainController(CCamlynApp& app)
 
 CMainController::~CMainController()
 {
+    m_pictureCommands.reset();
     m_cameraModes.reset();
     m_engine.reset();
     m_counters.storeNumbers();
@@ -76,10 +78,15 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
     resize(size);
     layoutForSize(size);
 
-    m_imageArea = new ImageArea(this);
+    m_imageArea = new CCamlynImageView(m_app.openPictures(), this);
     if (CSkinControl* view = findControl("Image View"))
         m_imageArea->setGeometry(view->rectInWindow());
     m_imageArea->show();
+    m_pictureCommands = std::make_unique<PictureCommands>(
+        m_app, m_imageArea, this,
+        PictureCommandHooks{[this] { UpdateEnables(); }, [this](int percent) { setZoomPercent(percent); },
+                            [this](const char* control, bool on) { setControlEnabled(control, on); },
+                            [this](int command) { zoom(command); }});
 
     setMinimumSize(minimumSkinSize());
     // F1 opens the help page from any window of the program.
@@ -242,6 +249,8 @@ void CMainController::UpdateEnables()
             continue;
         setControlEnabled(row.control, on);
     }
+    if (m_pictureCommands)
+        m_pictureCommands->UpdateUndoRedo(choice.column);
     setControlEnabled("Maximize", !m_flags.recordingOn);
     setControlVisible("Acquire", !m_flags.previewOn);
     setControlVisible("My Acquire", m_flags.previewOn);
@@ -316,6 +325,8 @@ void CMainController::ReportProgress(int remaining)
 void CMainController::onSkinCommand(int id)
 {
     if (m_cameraModes && m_cameraModes->HandleCommand(id))
+        return;
+    if (m_pictureCommands && m_pictureCommands->HandleCommand(id))
         return;
     switch (id) {
     case kCmdTarnell:
@@ -408,8 +419,14 @@ void CMainController::zoom(int command)
     }
     m_zoomPercent = ZoomPercent(next);
     setStatus(StatusMode::Zoom);
-    m_imageArea->setZoomLevel(next);
+    m_imageArea->SetZoom(next);
     updateZoomButtons();
+}
+
+void CMainController::setZoomPercent(int percent)
+{
+    m_zoomPercent = percent;
+    setStatus(StatusMode::Zoom);
 }
 
 void CMainController::updateZoomButtons()
@@ -556,6 +573,8 @@ void CMainController::dropEvent(QDropEvent* event)
 
 bool CMainController::closeCheck()
 {
+    if (m_pictureCommands && !m_pictureCommands->ConfirmDiscardEdits())
+        return false;
     if (m_flags.previewOn && m_engine)
         m_engine->Stop();
     m_flags.previewOn = false;

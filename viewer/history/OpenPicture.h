@@ -30,6 +30,8 @@ public:
     virtual void PictureSaved(const std::string& path) { (void)path; }
     // A new step was added to `picture`'s history (memory may need to be given back).
     virtual void Edited(OpenPicture& picture) { (void)picture; }
+    // Another picture (or none) is on show now (reported by the list).
+    virtual void ShownChanged() {}
 };
 
 class OpenPicture {

@@ -31,6 +31,14 @@ void OpenPictureList::Show(OpenPicture* picture)
     m_shown = picture;
     if (before && before != picture && !before->IsModified())
         Close(before);
+    if (before != picture)
+        NotifyShownChanged();
+}
+
+void OpenPictureList::NotifyShownChanged()
+{
+    if (m_listener)
+        m_listener->ShownChanged();
 }
 
 int OpenPictureList::OpenItem(const std::string& path)
@@ -62,15 +70,21 @@ void OpenPictureList::Close(OpenPicture* picture)
                            [picture](const auto& p) { return p.get() == picture; });
     if (it == m_pictures.end())
         return;
-    if (m_shown == picture)
+    const bool wasShown = m_shown == picture;
+    if (wasShown)
         m_shown = nullptr;
     m_pictures.erase(it);
+    if (wasShown)
+        NotifyShownChanged();
 }
 
 void OpenPictureList::CloseAll()
 {
+    const bool anyShown = m_shown != nullptr;
     m_shown = nullptr;
     m_pictures.clear();
+    if (anyShown)
+        NotifyShownChanged();
 }
 
 int OpenPictureList::SaveAllModified()

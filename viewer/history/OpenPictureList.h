@@ -55,6 +55,7 @@ private:
     void PictureSaved(const std::string& path) override;
     void Edited(OpenPicture& picture) override;
     void Show(OpenPicture* picture);
+    void NotifyShownChanged();
     void KeepWithinBudget();
 
     std::vector<std::unique_ptr<OpenPicture>> m_pictures;
