@@ -153,11 +153,7 @@ bool PictureCommands::HandleCommand(int id)
         if (!source)
             return true;
         if (auto v = RunFilterDialog(m_window, *source))
-            edit([v = *v](OpenPicture& p) {
-                // Each its own step, in the order the preview applied them.
-                return p.AdjustBrightness(v.brightness) && p.AdjustContrast(v.contrast) &&
-                       p.AdjustSaturation(v.saturation) && p.AdjustHue(v.hue);
-            });
+            edit([v = *v](OpenPicture& p) { return ApplyFilterEdits(p, v); });
         return true;
     }
     case kCmdAdjustBrightness:

@@ -6,6 +6,7 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "imaging/PictureFiles.h"
+#include "viewer/history/OpenPicture.h"
 #include "viewer/ui/PreviewPainter.h"
 
 #include <QtCore/QTimer>
@@ -168,6 +169,12 @@ std::unique_ptr<CDibImage> ApplyFilter(const CDibImage& source, const FilterValu
     auto c = b ? Contrast(b.get(), v.contrast) : nullptr;
     auto s = c ? Saturation(c.get(), v.saturation) : nullptr;
     return s ? Hue(s.get(), v.hue) : nullptr;
+}
+
+bool ApplyFilterEdits(OpenPicture& picture, const FilterValues& v)
+{
+    return picture.AdjustBrightness(v.brightness) && picture.AdjustContrast(v.contrast) &&
+           picture.AdjustSaturation(v.saturation) && picture.AdjustHue(v.hue);
 }
 
 std::optional<int> RunColourDialog(QWidget* parent, ColourAdjustment kind, const CDibImage& source)

@@ -43,6 +43,11 @@ std::optional<FilterValues> RunFilterDialog(QWidget* parent, const CDibImage& so
 // The brightness, contrast, saturation and hue of `values` in this order, each on the
 // previous one's output (what the combined dialog previews).
 std::unique_ptr<CDibImage> ApplyFilter(const CDibImage& source, const FilterValues& values);
+// Applies the combined dialog's values to an open picture, each as its own step in the
+// order of ApplyFilter, so that the result equals the preview. False at the first refusal.
+class OpenPicture;
+bool ApplyFilterEdits(OpenPicture& picture, const FilterValues& values);
+
 // The resize dialog's rules. Sides from a percentage: trunc(p × side × 0.01 + 0.5).
 int ProportionalSide(int percent, int side);
 // A message the dialog shows instead of closing, with its "%s" arguments.
