@@ -2,6 +2,7 @@
 
 #include "CamlynApp.h"
 #include "PictureCommands.h"
+#include "ProjectCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
 #include "capture/CaptureGraph.h"
@@ -51,6 +52,7 @@ CMainController::CMainController(CCamlynApp& app)
 CMainController::~CMainController()
 {
     m_pictureCommands.reset();
+    m_projectCommands.reset();
     m_cameraModes.reset();
     m_engine.reset();
     m_counters.storeNumbers();
@@ -87,6 +89,7 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
         PictureCommandHooks{[this] { UpdateEnables(); }, [this](int percent) { setZoomPercent(percent); },
                             [this](const char* control, bool on) { setControlEnabled(control, on); },
                             [this](int command) { zoom(command); }});
+    m_projectCommands = std::make_unique<ProjectCommands>(m_app, *this);
 
     setMinimumSize(minimumSkinSize());
     // F1 opens the help page from any window of the program.
@@ -326,6 +329,8 @@ void CMainController::onSkinCommand(int id)
 {
     if (m_cameraModes && m_cameraModes->HandleCommand(id))
         return;
+    if (m_projectCommands && m_projectCommands->HandleCommand(id))
+        return;
     if (m_pictureCommands && m_pictureCommands->HandleCommand(id))
         return;
     switch (id) {
@@ -564,7 +569,9 @@ void CMainController::dropEvent(QDropEvent* event)
         return;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
-            list->add(url.toLocalFile().toStdString());
+            list->add(url.toLocalFile().toStdString(), 0);
+    list->setAddedByUser(1);
+    list->startLoader();
     event->acceptProposedAction();
     UpdateEnables();
 }
@@ -573,12 +580,12 @@ void CMainController::dropEvent(QDropEvent* event)
 
 bool CMainController::closeCheck()
 {
-    if (m_pictureCommands && !m_pictureCommands->ConfirmDiscardEdits())
+    if (!RunSavePrompt(this))
         return false;
     if (m_flags.previewOn && m_engine)
         m_engine->Stop();
     m_flags.previewOn = false;
-    WriteSettingString(kSectionDevice, "Device Changed", "FALSE");
+    WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueFalse);
     m_cameraModes.reset();
     m_engine.reset();
     m_closing = true;

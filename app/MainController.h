@@ -18,6 +18,7 @@ class CCamlynApp;
 class CameraModes;
 class CCamlynImageView;
 class PictureCommands;
+class ProjectCommands;
 class SkinDescription;
 
 class CMainController : public CSkinnedWindow, public CameraModeHost {
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<CameraModes> m_cameraModes;
     CCamlynImageView* m_imageArea = nullptr;
     std::unique_ptr<PictureCommands> m_pictureCommands;
+    std::unique_ptr<ProjectCommands> m_projectCommands;
     QWidget* m_storyboardArea = nullptr;
     QRect m_windowRect;
     QString m_statusText;

@@ -243,11 +243,11 @@ void PictureCommands::SaveFailed(const std::string& path)
     ShowMessage(kStrSaveFailed, m_window, {QString::fromStdString(path)});
 }
 
-void PictureCommands::PictureSaved(const std::string& path)
+void PictureCommands::PictureSaved(const std::string& path, const CDibImage& picture)
 {
-    // The storyboard shows what was saved.
+    // The storyboard shows what was saved, with a thumbnail of the new content.
     if (ProjectList* list = m_app.projectList())
-        list->add(path, false);
+        list->addWithPicture(path, picture);
     m_hooks.updateEnables();
 }
 

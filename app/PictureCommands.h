@@ -51,7 +51,7 @@ private:
 
     void OutOfMemory() override;
     void SaveFailed(const std::string& path) override;
-    void PictureSaved(const std::string& path) override;
+    void PictureSaved(const std::string& path, const CDibImage& picture) override;
     void ShownChanged() override;
 
     CCamlynApp& m_app;

@@ -17,7 +17,7 @@ namespace {
 struct Recorder : OpenPictureListener {
     std::vector<std::string> failed, saved;
     void SaveFailed(const std::string& path) override { failed.push_back(path); }
-    void PictureSaved(const std::string& path) override { saved.push_back(path); }
+    void PictureSaved(const std::string& path, const CDibImage&) override { saved.push_back(path); }
 };
 
 std::string CopyOf(const std::string& name, const std::string& as)

@@ -197,7 +197,7 @@ bool OpenPicture::Save(const std::string& path)
     m_path = path;
     m_modified = false;
     if (m_listener)
-        m_listener->PictureSaved(path);
+        m_listener->PictureSaved(path, *Current());
     return true;
 }
 

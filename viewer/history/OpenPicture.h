@@ -26,8 +26,11 @@ public:
     virtual void OutOfMemory() {}
     // Writing `path` failed (message 31024 with the path).
     virtual void SaveFailed(const std::string& path) { (void)path; }
-    // `path` was written: the project list adds it and reloads its thumbnail.
-    virtual void PictureSaved(const std::string& path) { (void)path; }
+    // `picture` was written to `path`: the project list adds it and renews its thumbnail.
+    virtual void PictureSaved(const std::string& path, const CDibImage& picture)
+    {
+        (void)path, (void)picture;
+    }
     // A new step was added to `picture`'s history (memory may need to be given back).
     virtual void Edited(OpenPicture& picture) { (void)picture; }
     // Another picture (or none) is on show now (reported by the list).

@@ -155,10 +155,10 @@ void OpenPictureList::SaveFailed(const std::string& path)
         m_listener->SaveFailed(path);
 }
 
-void OpenPictureList::PictureSaved(const std::string& path)
+void OpenPictureList::PictureSaved(const std::string& path, const CDibImage& picture)
 {
     if (m_listener)
-        m_listener->PictureSaved(path);
+        m_listener->PictureSaved(path, picture);
 }
 
 void OpenPictureList::Edited(OpenPicture& picture)

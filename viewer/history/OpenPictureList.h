@@ -52,7 +52,7 @@ public:
 private:
     void OutOfMemory() override;
     void SaveFailed(const std::string& path) override;
-    void PictureSaved(const std::string& path) override;
+    void PictureSaved(const std::string& path, const CDibImage& picture) override;
     void Edited(OpenPicture& picture) override;
     void Show(OpenPicture* picture);
     void NotifyShownChanged();
