@@ -2,6 +2,7 @@
 
 #include "CamlynApp.h"
 #include "ImageArea.h"
+#include "StoryboardCommands.h"
 #include "ProjectCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
@@ -14,6 +15,7 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "project/list/ProjectList.h"
+#include "project/ui/CamlynProjectView.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
@@ -41,7 +43,7 @@ std::vector<SkinButtonBinding> buttonBindings()
 } // namespace
 
 CMainController::CMainController(CCamlynApp& app)
-    : m_app(app), m_counters(TodayUtc())
+    : m_app(app), m_counters(TodayUtc()), m_storyboard(std::make_unique<StoryboardCommands>(*this, app))
 {
     setWindowTitle(kMessageCaption);
     setObjectName("CMainController");
@@ -106,12 +108,8 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
 void CMainController::placeStoryboard()
 {
     setGeometry(m_windowRect);
-    if (findControl("Previous Image") && findControl("Next Image") && !m_storyboardArea) {
-        m_storyboardArea = new QWidget(this);
-        m_storyboardArea->setObjectName("Storyboard Viewer");
-        m_storyboardArea->setGeometry(storyboardRect());
-        m_storyboardArea->show();
-    }
+    if (findControl("Previous Image") && findControl("Next Image"))
+        m_storyboard->place(storyboardRect());
     setControlVisible("Restore", false);
 }
 
@@ -341,6 +339,8 @@ void CMainController::onSkinCommand(int id)
 {
     if (m_cameraModes && m_cameraModes->HandleCommand(id))
         return;
+    if (m_storyboard->handleCommand(id))
+        return;
     if (m_projectCommands && m_projectCommands->HandleCommand(id))
         return;
     switch (id) {
@@ -481,8 +481,8 @@ void CMainController::layoutChildren()
     if (m_imageArea)
         if (CSkinControl* view = findControl("Image View"))
             m_imageArea->setGeometry(view->rectInWindow());
-    if (m_storyboardArea)
-        m_storyboardArea->setGeometry(storyboardRect());
+    if (CCamlynProjectView* strip = m_storyboard->view())
+        strip->setGeometry(storyboardRect());
 }
 
 QRect CMainController::storyboardRect() const
@@ -546,6 +546,8 @@ void CMainController::keyPressEvent(QKeyEvent* event)
         SetTestCameraPresent(!IsTestCameraPresent());
         return;
     }
+    if (m_storyboard->handleKey(event))
+        return;
     CSkinnedWindow::keyPressEvent(event);
 }
 
@@ -554,8 +556,7 @@ void CMainController::keyPressEvent(QKeyEvent* event)
 void CMainController::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_stripTimer) {
-        // The storyboard strip scrolls while its arrow buttons are held; it arrives with the
-        // storyboard view.
+        m_storyboard->repeatHeldArrow();
         return;
     }
     CSkinnedWindow::timerEvent(event);
@@ -576,16 +577,7 @@ void CMainController::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainController::dropEvent(QDropEvent* event)
 {
-    ProjectList* list = m_app.projectList();
-    if (!list)
-        return;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            list->add(url.toLocalFile().toStdString(), 0);
-    list->setAddedByUser(1);
-    list->startLoader();
-    event->acceptProposedAction();
-    UpdateEnables();
+    m_storyboard->dropFiles(event);
 }
 
 // ---- closing -----------------------------------------------------------------------------
@@ -599,7 +591,7 @@ bool CMainController::closeCheck()
     if (m_flags.previewOn && m_engine)
         m_engine->Stop();
     m_flags.previewOn = false;
-    WriteSettingString(kSectionDevice, "Device Changed", "FALSE");
+    WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueFalse);
     m_cameraModes.reset();
     m_engine.reset();
     m_closing = true;

@@ -20,6 +20,7 @@ class CameraModes;
 class ImageArea;
 class ProjectCommands;
 class SkinDescription;
+class StoryboardCommands;
 
 class CMainController : public CSkinnedWindow, public CameraModeHost, public PictureCaptureHost {
     Q_OBJECT
@@ -44,6 +45,7 @@ public:
     bool isMaximised() const { return m_maximised; }
     int zoomPercent() const { return m_zoomPercent; }
     ImageArea* imageArea() const { return m_imageArea; }
+    StoryboardCommands* storyboard() const { return m_storyboard.get(); }
 
     enum class StatusMode { Zoom, Preview, Recording, Progress };
     void setStatus(StatusMode mode, int percent = 0);
@@ -117,7 +119,7 @@ private:
     std::unique_ptr<PictureCapture> m_capture;
     std::unique_ptr<ProjectCommands> m_projectCommands;
     ImageArea* m_imageArea = nullptr;
-    QWidget* m_storyboardArea = nullptr;
+    std::unique_ptr<StoryboardCommands> m_storyboard;
     QRect m_windowRect;
     QString m_statusText;
     int m_progressDots = 0;
