@@ -7,7 +7,10 @@
 #include "app/controller/CommandIds.h"
 #include "base/Settings.h"
 #include "base/ui/ResourceLibrary.h"
+#include "capture/CaptureGraph.h"
+#include "capture/TestCamera.h"
 #include "skin/model/SkinDescription.h"
+#include "tests/support/TempDir.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -27,8 +30,8 @@ class MainControllerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        settings = std::filesystem::temp_directory_path() /
-                   ("camlyn-controller-" + std::to_string(::getpid()) + ".tes");
+        // The folder goes at exit: the window's teardown may still write the counters.
+        settings = test::ProcessTempDir("camlyn-controller") / "Camlyn.tes";
         ::setenv("CAMLYN_SETTINGS_FILE", settings.c_str(), 1);
         ASSERT_TRUE(LoadResourceLibrary());
     }
@@ -177,6 +180,31 @@ TEST_F(MainControllerTest, PreferencesResetAndDeleteWarning)
     EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyNoDeleteWarning, -1), 0);
     EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyImageId, -1), 0);
     EXPECT_EQ(controller->counters().imageNumber(), 0) << "the running number restarts too";
+}
+
+TEST_F(MainControllerTest, CloseCheckStopsTheCameraAndClearsTheChangeMark)
+{
+    // A controller whose engine has a camera, streaming.
+    controller.reset();
+    EnableTestDevices({TestCameraSpec{}}, false);
+    auto skin = std::make_shared<SkinDescription>();
+    ASSERT_EQ(LoadProgramSkin(*skin), SkinLoadResult::Ok);
+    controller = std::make_unique<CMainController>(app);
+    ASSERT_TRUE(controller->create(skin));
+    controller->show();
+    controller->onSkinCommand(kCmdAcquire);
+    ASSERT_TRUE(controller->flags().previewOn);
+    ASSERT_NE(controller->Engine(), nullptr);
+    ASSERT_TRUE(controller->Engine()->IsRunning());
+    WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueTrue);
+
+    EXPECT_TRUE(controller->close());
+    EXPECT_FALSE(controller->flags().previewOn);
+    EXPECT_EQ(controller->Engine(), nullptr) << "the engine and its camera are released";
+    EXPECT_EQ(controller->cameraModes(), nullptr);
+    EXPECT_EQ(ReadSettingString(kSectionDevice, kKeyDeviceChanged), "FALSE");
+    controller.reset();
+    DisableTestDevices();
 }
 
 TEST(Environment, FirstFailingCheckWins)
