@@ -10,6 +10,7 @@
 // PreviewPresenter it is given). Results are HRESULT-style codes (CaptureResult.h).
 
 #include "capture/CaptureDevices.h"
+#include "capture/CaptureFormat.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/CaptureResult.h"
 #include "capture/GstHandles.h"
@@ -41,12 +42,6 @@ inline constexpr const char* kConverterName = "Color Space Converter";
 
 // The still filter's element factory.
 inline constexpr const char* kStillFilterFactory = "tessio";
-
-// A subtype of the format negotiation and the caps it stands for.
-enum class CameraSubtype { RGB24, YUY2, I420, IYUV, MJPG, RGB32, UYVY };
-const char* SubtypeName(CameraSubtype subtype);
-// "video/x-raw,format=...,width=w,height=h" or "image/jpeg,width=w,height=h".
-CapsRef SubtypeCaps(CameraSubtype subtype, FrameSize size);
 
 struct CaptureGraphOptions {
     // Element factory of the still filter; a factory that does not exist makes
