@@ -5,7 +5,6 @@
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
 #include "capture/CaptureGraph.h"
-#include "capture/TestCamera.h"
 #include "capture/ui/PreviewWindows.h"
 #include "app/controller/CommandIds.h"
 #include "base/Settings.h"
@@ -502,17 +501,6 @@ void CMainController::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     CSkinnedWindow::mouseDoubleClickEvent(event);
-}
-
-void CMainController::keyPressEvent(QKeyEvent* event)
-{
-    // With the test camera, Ctrl+Shift+U pulls its cable and plugs it in again.
-    if (TestDevicesEnabled() && event->key() == Qt::Key_U &&
-        event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        SetTestCameraPresent(!IsTestCameraPresent());
-        return;
-    }
-    CSkinnedWindow::keyPressEvent(event);
 }
 
 // ---- timers, messages, drops --------------------------------------------------------------

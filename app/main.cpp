@@ -1,6 +1,7 @@
 // Camlyn: pictures and videos from USB webcams and digital microscopes.
 #include "CamlynApp.h"
 #include "MainController.h"
+#include "TestCameraHotkey.h"
 #include "capture/TestCamera.h"
 
 #include <QtCore/QSocketNotifier>
@@ -56,12 +57,15 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Zorvo");
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (camlyn::TestDevicesRequested(argc, argv))
+    const bool testCamera = camlyn::TestDevicesRequested(argc, argv);
+    if (testCamera)
         camlyn::EnableTestDevices();
 
     camlyn::CCamlynApp camlyn;
     if (!camlyn.InitInstance())
         return 1;
+    if (testCamera)
+        camlyn::InstallTestCameraHotkey(camlyn.controller());
     closeOnTerminateSignal(camlyn);
     QApplication::exec();
     return camlyn.ExitInstance();

@@ -24,6 +24,8 @@ for _ in $(seq 50); do
 done
 [ -n "$win" ]; check "main window appears" $?
 sleep 1
+# The splash carries the same title and may have been the one found: look again once it is gone.
+win=$(xdotool search --onlyvisible --name '^Solvex Camlyn$' 2>/dev/null | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$win")"   # X, Y, WIDTH, HEIGHT
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat "${3:-1}" --delay 80 1; }
 # The picture area of the default skin, and the Start camera button.
