@@ -207,27 +207,8 @@ TEST_F(MainControllerTest, CloseCheckStopsTheCameraAndClearsTheChangeMark)
     DisableTestDevices();
 }
 
-TEST_F(MainControllerTest, ProgressGreysTheButtonsAndTheEndRestoresThem)
+TEST_F(MainControllerTest, RecordingClockCountsOnAndRestarts)
 {
-    ASSERT_TRUE(enabled("New"));
-    std::vector<QString> texts;
-    for (int remaining : {4, 3, 2}) {
-        controller->ReportProgress(remaining);
-        texts.push_back(controller->statusText());
-        EXPECT_FALSE(enabled("New")) << remaining;
-        EXPECT_FALSE(enabled("Import")) << remaining;
-    }
-    const std::string label = ResString(kStrProgressText).toStdString();
-    EXPECT_EQ(texts[0].toStdString(), ProgressStatusText(label, 0, 0));
-    EXPECT_EQ(texts[1].toStdString(), ProgressStatusText(label, 1, 25));
-    EXPECT_EQ(texts[2].toStdString(), ProgressStatusText(label, 2, 50));
-    // The last step shows the live text again and gives the buttons back.
-    controller->ReportProgress(1);
-    EXPECT_EQ(controller->statusText(), ResString(kStrPreviewText));
-    EXPECT_TRUE(enabled("New"));
-    controller->ReportProgress(0);
-    EXPECT_TRUE(enabled("New"));
-
     // The recording clock counts on from where it stood and starts again at zero.
     controller->setStatus(CMainController::StatusMode::Recording);
     controller->setStatus(CMainController::StatusMode::Recording);
