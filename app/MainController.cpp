@@ -2,6 +2,7 @@
 
 #include "CamlynApp.h"
 #include "ImageArea.h"
+#include "OutputCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
 #include "capture/CaptureGraph.h"
@@ -207,7 +208,7 @@ void CMainController::KillRecordingTimer()
 
 void CMainController::CloseSlideShow()
 {
-    // No slide-show window is open while the camera runs in this build.
+    camlyn::CloseSlideShow();
 }
 
 // ---- enable update -------------------------------------------------------------------------
@@ -368,6 +369,9 @@ void CMainController::onSkinCommand(int id)
         break;
     case kCmdCameraInfo:
         ShowMessage(kStrCameraInfo, this);
+        break;
+    case kCmdPlayback:
+        RunSlideShow(this, m_app);
         break;
     default:
         break;

@@ -1,0 +1,83 @@
+#include "OutputCommands.h"
+
+#include "CamlynApp.h"
+#include "base/ui/Dialogs.h"
+#include "imaging/PictureFiles.h"
+#include "project/list/ProjectList.h"
+#include "project/ui/ProjectPlayBack.h"
+#include "project/ui/SlideShowDialog.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <string>
+#include <vector>
+
+namespace camlyn {
+
+inline constexpr int kStrNothingToPlay = 31036;
+
+namespace {
+
+QPointer<CProjectPlayBack> g_slideShow;
+
+// The show keeps its own copy of the paths: the list may change, and its loader free
+// items, while the show runs.
+std::vector<std::string> ProjectPaths(const ProjectList& list)
+{
+    std::vector<std::string> paths;
+    for (const auto& item : list.items())
+        paths.push_back(item.path);
+    return paths;
+}
+
+} // namespace
+
+void RunSlideShow(QWidget* controller, CCamlynApp& app)
+{
+    if (g_slideShow)
+        return;
+    SlideShowOptions options;
+    if (!RunSlideShowDialog(controller, &options) || !app.projectList())
+        return;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize pixels = CProjectPlayBack::ScreenPixelSize(screen);
+    auto show = std::make_unique<PlaybackSequence>(ProjectPaths(*app.projectList()), pixels.width(),
+                                                   pixels.height(),
+                                                   [](const std::string& path) { return LoadPicture(path); });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool started = show->Start();
+    QApplication::restoreOverrideCursor();
+    if (!started) {
+        ShowMessage(kStrNothingToPlay, controller);
+        return;
+    }
+    show->setLoop(options.loop);
+    g_slideShow = new CProjectPlayBack(std::move(show), options.intervalSeconds, screen);
+    QPointer<QWidget> owner(controller);
+    QObject::connect(g_slideShow, &CProjectPlayBack::closed, controller, [owner] {
+        if (owner) {
+            owner->show();
+            owner->raise();
+            owner->activateWindow();
+        }
+    });
+    controller->hide();
+    g_slideShow->showFullScreen();
+    g_slideShow->raise();
+    g_slideShow->activateWindow();
+    g_slideShow->setFocus();
+}
+
+void CloseSlideShow()
+{
+    if (g_slideShow)
+        g_slideShow->close();
+}
+
+bool SlideShowRunning() { return !g_slideShow.isNull(); }
+
+} // namespace camlyn
