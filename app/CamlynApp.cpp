@@ -4,6 +4,7 @@
 #include "KeepAwake.h"
 #include "MainController.h"
 #include "SingleInstance.h"
+#include "mail/ui/MailDialog.h"
 #include "SplashDialog.h"
 #include "base/ResolutionTable.h"
 #include "base/Settings.h"
@@ -108,6 +109,7 @@ bool CCamlynApp::InitInstance()
     m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultName());
     if (!m_instance->claim())
         return fail();
+    RemoveLeftoverMailFolders();
 
     if (!createView())
         return fail();

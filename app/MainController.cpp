@@ -373,6 +373,9 @@ void CMainController::onSkinCommand(int id)
     case kCmdPlayback:
         RunSlideShow(this, m_app);
         break;
+    case kCmdEmail:
+        RunEmail(this, m_app);
+        break;
     default:
         break;
     }

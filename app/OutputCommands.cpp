@@ -3,9 +3,15 @@
 #include "CamlynApp.h"
 #include "base/ui/Dialogs.h"
 #include "imaging/PictureFiles.h"
+#include "mail/ui/MailDialog.h"
 #include "project/list/ProjectList.h"
 #include "project/ui/ProjectPlayBack.h"
 #include "project/ui/SlideShowDialog.h"
+#include "viewer/history/OpenPictureList.h"
+#if __has_include("app/ProjectCommands.h")
+#include "app/ProjectCommands.h"
+#define CAMLYN_HAS_SAVE_PROMPT 1
+#endif
 
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
@@ -32,6 +38,18 @@ std::vector<std::string> ProjectPaths(const ProjectList& list)
     for (const auto& item : list.items())
         paths.push_back(item.path);
     return paths;
+}
+
+// The save prompt of a changed project; false when the user cancelled it.
+bool SavePromptAllows(QWidget* controller)
+{
+#ifdef CAMLYN_HAS_SAVE_PROMPT
+    return RunSavePrompt(controller);
+#else
+    // This build has no project file to save yet, so there is nothing to ask.
+    (void)controller;
+    return true;
+#endif
 }
 
 } // namespace
@@ -79,5 +97,21 @@ void CloseSlideShow()
 }
 
 bool SlideShowRunning() { return !g_slideShow.isNull(); }
+
+void RunEmail(QWidget* controller, CCamlynApp& app)
+{
+    if (!SavePromptAllows(controller))
+        return;
+    MailSources sources;
+    if (OpenPictureList* pictures = app.openPictures())
+        if (const OpenPicture* shown = pictures->Shown()) {
+            sources.hasShown = true;
+            sources.shownPath = shown->Path();
+            sources.shownEdited = shown->IsModified() ? shown->Current() : nullptr;
+        }
+    if (app.projectList())
+        sources.projectPaths = ProjectPaths(*app.projectList());
+    RunMailDialog(controller, sources);
+}
 
 } // namespace camlyn

@@ -7,8 +7,14 @@
 
 namespace camlyn {
 
+class CDibImage;
+
 struct OpenPicture {
     std::string path;
+    const std::string& Path() const { return path; }
+    bool IsModified() const { return false; }
+    // The picture as edited now; null while nothing is edited.
+    const CDibImage* Current() const { return nullptr; }
 };
 
 class OpenPictureList {
@@ -16,6 +22,8 @@ public:
     const std::vector<OpenPicture>& pictures() const { return m_pictures; }
     bool empty() const { return m_pictures.empty(); }
     void closeAll() { m_pictures.clear(); }
+    // The picture the image view shows; null when none is open.
+    OpenPicture* Shown() const { return nullptr; }
 
 private:
     std::vector<OpenPicture> m_pictures;
