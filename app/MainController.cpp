@@ -376,6 +376,9 @@ void CMainController::onSkinCommand(int id)
     case kCmdEmail:
         RunEmail(this, m_app);
         break;
+    case kCmdPrintProject:
+        RunPrintProject(this, m_app);
+        break;
     default:
         break;
     }

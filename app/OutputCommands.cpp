@@ -6,6 +6,7 @@
 #include "mail/ui/MailDialog.h"
 #include "project/list/ProjectList.h"
 #include "project/ui/ProjectPlayBack.h"
+#include "project/ui/ProjectPrintDialog.h"
 #include "project/ui/SlideShowDialog.h"
 #include "viewer/history/OpenPictureList.h"
 #if __has_include("app/ProjectCommands.h")
@@ -19,6 +20,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,18 @@ std::vector<std::string> ProjectPaths(const ProjectList& list)
     for (const auto& item : list.items())
         paths.push_back(item.path);
     return paths;
+}
+
+// The project file's name without folder and extension, or "Untitled".
+template <typename List> QString ProjectTitle(const List& list)
+{
+    std::string path;
+    if constexpr (requires { list.getPath(); })
+        path = list.getPath();
+    else if constexpr (requires { list.fileName(); })
+        path = list.fileName();
+    const std::string stem = std::filesystem::path(path).stem().string();
+    return stem.empty() ? QStringLiteral("Untitled") : QString::fromStdString(stem);
 }
 
 // The save prompt of a changed project; false when the user cancelled it.
@@ -97,6 +111,19 @@ void CloseSlideShow()
 }
 
 bool SlideShowRunning() { return !g_slideShow.isNull(); }
+
+void RunPrintProject(QWidget* controller, CCamlynApp& app)
+{
+    PrinterState printer;
+    if (!OpenDefaultPrinter(&printer)) {
+        ShowMessage(kStrNoPrinter, controller);
+        return;
+    }
+    if (!SavePromptAllows(controller) || !app.projectList())
+        return;
+    const ProjectList& list = *app.projectList();
+    RunProjectPrintDialog(controller, std::move(printer), ProjectPaths(list), ProjectTitle(list));
+}
 
 void RunEmail(QWidget* controller, CCamlynApp& app)
 {
