@@ -24,6 +24,10 @@ public:
     void closeAll() { m_pictures.clear(); }
     // The picture the image view shows; null when none is open.
     OpenPicture* Shown() const { return nullptr; }
+    void CloseAll() { m_pictures.clear(); }
+    // Nothing is edited yet in this build, so no open picture holds unsaved edits.
+    bool AnyModified() const { return false; }
+    int SaveAllModified() { return 0; }
 
 private:
     std::vector<OpenPicture> m_pictures;
