@@ -1,8 +1,8 @@
 #include "MainController.h"
 
 #include "CamlynApp.h"
-#include "ImageArea.h"
 #include "OutputCommands.h"
+#include "PictureCommands.h"
 #include "ProjectCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
@@ -14,6 +14,7 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "project/list/ProjectList.h"
+#include "viewer/ui/CamlynImageView.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
@@ -51,6 +52,7 @@ CMainController::CMainController(CCamlynApp& app)
 
 CMainController::~CMainController()
 {
+    m_pictureCommands.reset();
     m_projectCommands.reset();
     m_cameraModes.reset();
     m_engine.reset();
@@ -79,10 +81,15 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
     resize(size);
     layoutForSize(size);
 
-    m_imageArea = new ImageArea(this);
+    m_imageArea = new CCamlynImageView(m_app.openPictures(), this);
     if (CSkinControl* view = findControl("Image View"))
         m_imageArea->setGeometry(view->rectInWindow());
     m_imageArea->show();
+    m_pictureCommands = std::make_unique<PictureCommands>(
+        m_app, m_imageArea, this,
+        PictureCommandHooks{[this] { UpdateEnables(); }, [this](int percent) { setZoomPercent(percent); },
+                            [this](const char* control, bool on) { setControlEnabled(control, on); },
+                            [this](int command) { zoom(command); }});
     m_projectCommands = std::make_unique<ProjectCommands>(m_app, *this);
 
     setMinimumSize(minimumSkinSize());
@@ -246,6 +253,8 @@ void CMainController::UpdateEnables()
             continue;
         setControlEnabled(row.control, on);
     }
+    if (m_pictureCommands)
+        m_pictureCommands->UpdateUndoRedo(choice.column);
     setControlEnabled("Maximize", !m_flags.recordingOn);
     setControlVisible("Acquire", !m_flags.previewOn);
     setControlVisible("My Acquire", m_flags.previewOn);
@@ -322,6 +331,8 @@ void CMainController::onSkinCommand(int id)
     if (m_cameraModes && m_cameraModes->HandleCommand(id))
         return;
     if (m_projectCommands && m_projectCommands->HandleCommand(id))
+        return;
+    if (m_pictureCommands && m_pictureCommands->HandleCommand(id))
         return;
     switch (id) {
     case kCmdTarnell:
@@ -423,8 +434,14 @@ void CMainController::zoom(int command)
     }
     m_zoomPercent = ZoomPercent(next);
     setStatus(StatusMode::Zoom);
-    m_imageArea->setZoomLevel(next);
+    m_imageArea->SetZoom(next);
     updateZoomButtons();
+}
+
+void CMainController::setZoomPercent(int percent)
+{
+    m_zoomPercent = percent;
+    setStatus(StatusMode::Zoom);
 }
 
 void CMainController::updateZoomButtons()

@@ -16,7 +16,8 @@ namespace camlyn {
 
 class CCamlynApp;
 class CameraModes;
-class ImageArea;
+class CCamlynImageView;
+class PictureCommands;
 class ProjectCommands;
 class SkinDescription;
 
@@ -41,7 +42,10 @@ public:
     CameraModes* cameraModes() const { return m_cameraModes.get(); }
     bool isMaximised() const { return m_maximised; }
     int zoomPercent() const { return m_zoomPercent; }
-    ImageArea* imageArea() const { return m_imageArea; }
+    CCamlynImageView* imageArea() const { return m_imageArea; }
+    PictureCommands* pictureCommands() const { return m_pictureCommands.get(); }
+    // The status shows `percent` as the zoom (after a resize).
+    void setZoomPercent(int percent);
 
     enum class StatusMode { Zoom, Preview, Recording, Progress };
     void setStatus(StatusMode mode, int percent = 0);
@@ -108,8 +112,9 @@ private:
     CameraModeFlags m_flags;
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
+    CCamlynImageView* m_imageArea = nullptr;
+    std::unique_ptr<PictureCommands> m_pictureCommands;
     std::unique_ptr<ProjectCommands> m_projectCommands;
-    ImageArea* m_imageArea = nullptr;
     QWidget* m_storyboardArea = nullptr;
     QRect m_windowRect;
     QString m_statusText;

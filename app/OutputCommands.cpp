@@ -9,10 +9,8 @@
 #include "project/ui/ProjectPrintDialog.h"
 #include "project/ui/SlideShowDialog.h"
 #include "viewer/history/OpenPictureList.h"
-#if __has_include("app/ProjectCommands.h")
 #include "app/ProjectCommands.h"
-#define CAMLYN_HAS_SAVE_PROMPT 1
-#endif
+#include "viewer/history/OpenPicture.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
@@ -43,27 +41,10 @@ std::vector<std::string> ProjectPaths(const ProjectList& list)
 }
 
 // The project file's name without folder and extension, or "Untitled".
-template <typename List> QString ProjectTitle(const List& list)
+QString ProjectTitle(const ProjectList& list)
 {
-    std::string path;
-    if constexpr (requires { list.getPath(); })
-        path = list.getPath();
-    else if constexpr (requires { list.fileName(); })
-        path = list.fileName();
-    const std::string stem = std::filesystem::path(path).stem().string();
+    const std::string stem = std::filesystem::path(list.getPath()).stem().string();
     return stem.empty() ? QStringLiteral("Untitled") : QString::fromStdString(stem);
-}
-
-// The save prompt of a changed project; false when the user cancelled it.
-bool SavePromptAllows(QWidget* controller)
-{
-#ifdef CAMLYN_HAS_SAVE_PROMPT
-    return RunSavePrompt(controller);
-#else
-    // This build has no project file to save yet, so there is nothing to ask.
-    (void)controller;
-    return true;
-#endif
 }
 
 } // namespace
@@ -119,7 +100,7 @@ void RunPrintProject(QWidget* controller, CCamlynApp& app)
         ShowMessage(kStrNoPrinter, controller);
         return;
     }
-    if (!SavePromptAllows(controller) || !app.projectList())
+    if (!RunSavePrompt(controller) || !app.projectList())
         return;
     const ProjectList& list = *app.projectList();
     RunProjectPrintDialog(controller, std::move(printer), ProjectPaths(list), ProjectTitle(list));
@@ -127,7 +108,7 @@ void RunPrintProject(QWidget* controller, CCamlynApp& app)
 
 void RunEmail(QWidget* controller, CCamlynApp& app)
 {
-    if (!SavePromptAllows(controller))
+    if (!RunSavePrompt(controller))
         return;
     MailSources sources;
     if (OpenPictureList* pictures = app.openPictures())
