@@ -395,6 +395,9 @@ void CMainController::onSkinCommand(int id)
     case kCmdPrintProject:
         RunPrintProject(this, m_app);
         break;
+    case kCmdPrintPicture:
+        RunPrintPicture(this, m_app);
+        break;
     default:
         break;
     }

@@ -6,7 +6,9 @@
 #include "mail/ui/MailDialog.h"
 #include "project/list/ProjectList.h"
 #include "project/ui/ProjectPlayBack.h"
+#include "project/ui/PicturePrintDialog.h"
 #include "project/ui/ProjectPrintDialog.h"
+#include "imaging/qt/DibImageQt.h"
 #include "project/ui/SlideShowDialog.h"
 #include "viewer/history/OpenPictureList.h"
 #include "app/ProjectCommands.h"
@@ -92,6 +94,22 @@ void CloseSlideShow()
 }
 
 bool SlideShowRunning() { return !g_slideShow.isNull(); }
+
+void RunPrintPicture(QWidget* controller, CCamlynApp& app)
+{
+    PrinterState printer;
+    if (!OpenDefaultPrinter(&printer)) {
+        ShowMessage(kStrNoPrinter, controller);
+        return;
+    }
+    QImage picture;
+    if (OpenPictureList* pictures = app.openPictures())
+        if (const OpenPicture* shown = pictures->Shown())
+            if (const CDibImage* current = shown->Current())
+                picture = DibImageToQImage(*current);
+    CPicturePrintDialog dialog(controller, std::move(printer), picture);
+    dialog.exec();
+}
 
 void RunPrintProject(QWidget* controller, CCamlynApp& app)
 {

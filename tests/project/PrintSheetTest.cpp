@@ -2,6 +2,7 @@
 // the pictures' colours read back with pdftoppm at the cell centres the layout computes,
 // and the title, names and footer found by pdftotext.
 
+#include "project/ui/PicturePrintDialog.h"
 #include "project/ui/ProjectPrintDialog.h"
 
 #include "../capture/WidgetTestSupport.h"
@@ -154,6 +155,49 @@ TEST_F(PrintSheetTest, AnEmptyProjectShowsOneOfOne)
     CProjectPrintDialog dialog(nullptr, std::move(printer), {}, "Untitled");
     ASSERT_TRUE(dialog.dialog());
     EXPECT_EQ(FindControlAs<QLabel>(dialog.dialog(), 1010)->text(), "1/1");
+}
+
+// The picture page: a picture relatively wider than the page is 80 % of its width and
+// centred; with "centred" set it cannot be dragged, its caption still can; the printed page
+// holds both.
+TEST_F(PrintSheetTest, PicturePageIsCentredAndCaptioned)
+{
+    PrinterState printer;
+    ASSERT_TRUE(OpenDefaultPrinter(&printer));
+    const QPoint offset = printer.printer->pageRect(QPrinter::DevicePixel).toRect().topLeft();
+    const int pageWidth = printer.pageWidth;
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 40));
+    CPicturePrintDialog dialog(nullptr, std::move(printer), picture);
+    ASSERT_TRUE(dialog.dialog());
+    const PrintRect page = dialog.pageRect(), pic = dialog.pictureRect();
+    EXPECT_EQ(pic.width(), 4 * page.width() / 5);
+    EXPECT_NEAR(pic.left - page.left, page.right - pic.right, 1);
+
+    PictureCaption caption;
+    caption.text = "Leaf under the microscope";
+    caption.font = QFont(InterfaceFontFamily());
+    caption.font.setPixelSize(24);
+    caption.colour = QColor(0, 0, 160);
+    dialog.setCaption(caption);
+    const PrintRect captionAt = dialog.captionRect();
+    EXPECT_EQ(captionAt.top, page.top);
+    dialog.setCentred(true);
+    const QPoint inside((pic.left + pic.right) / 2, (pic.top + pic.bottom) / 2);
+    dialog.drag(inside, inside + QPoint(30, 30));
+    EXPECT_EQ(dialog.pictureRect().left, pic.left);
+    const QPoint onCaption((captionAt.left + captionAt.right) / 2, captionAt.top + 2);
+    dialog.drag(onCaption, onCaption + QPoint(0, 40));
+    EXPECT_EQ(dialog.captionRect().top, captionAt.top + 40);
+
+    ASSERT_EQ(dialog.printNow(), PrintResult::Printed);
+    EXPECT_EQ(PdfPages(m_pdf), 1);
+    const QImage printed = RenderPage(m_pdf, 1, m_dir);
+    const double scale = double(pageWidth) / page.width();
+    const QPoint centre = offset + QPoint(int(((pic.left + pic.right) / 2.0 - page.left) * scale),
+                                          int(((pic.top + pic.bottom) / 2.0 - page.top) * scale));
+    EXPECT_TRUE(Near(printed.pixel(centre), {200, 30, 40}));
+    EXPECT_TRUE(RunTool("pdftotext", {QString::fromStdString(m_pdf), "-"}).contains("Leaf under the microscope"));
 }
 
 } // namespace
