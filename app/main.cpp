@@ -54,6 +54,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Camlyn");
     QApplication::setOrganizationName("Zorvo");
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName("io.github.camlyn.Camlyn");
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (camlyn::TestDevicesRequested(argc, argv))
