@@ -28,7 +28,8 @@ for dep in libqt6widgets6 libgstreamer1.0-0 libjpeg62-turbo libpng16-16 libexif1
 done
 [ -z "$missing" ]; check "the dependencies name the libraries and plugins${missing:+ (missing:$missing)}" $?
 
-dpkg-deb --contents "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
+# "perms owner size date time ./path[ -> target]"; names may hold blanks.
+dpkg-deb --contents "$deb" | sed -E 's|^([^ ]+ +){5}\./|/|; s| -> .*$||' >"$work/contents"
 missing=""
 for f in /usr/bin/camlyn /usr/lib/camlyn/Camlyn /usr/lib/camlyn/libCamlyn_Res.so \
          /usr/lib/camlyn/libgsttessio.so /usr/lib/camlyn/Help/Camlyn.jpg /usr/lib/camlyn/help.html \
@@ -50,11 +51,11 @@ check "the installed launcher leads to the program" $?
 grep -q "application/x-camlyn-project" /usr/share/mime/globs2 2>/dev/null
 check "the desktop's file-type database knows the project file" $?
 # Files the package owns (not the folders it shares with others).
-files=$(grep -v '/$' "$work/contents")
+grep -v '/$' "$work/contents" >"$work/files"
 apt-get remove -y -q camlyn >"$work/apt-remove.log" 2>&1
 check "apt-get remove camlyn" $?
 left=""
-for f in $files; do [ -e "$f" ] || [ -L "$f" ] && left="$left $f"; done
+while IFS= read -r f; do { [ -e "$f" ] || [ -L "$f" ]; } && left="$left $f"; done <"$work/files"
 [ -d /usr/lib/camlyn ] && left="$left /usr/lib/camlyn/"
 [ -z "$left" ]; check "removing leaves no file behind${left:+ (left:$left)}" $?
 
