@@ -3,6 +3,7 @@
 #include "Environment.h"
 #include "KeepAwake.h"
 #include "MainController.h"
+#include "ProjectCommands.h"
 #include "SingleInstance.h"
 #include "SplashDialog.h"
 #include "base/ResolutionTable.h"
@@ -47,6 +48,7 @@ CCamlynApp::CCamlynApp()
 
 CCamlynApp::~CCamlynApp()
 {
+    m_projectList.reset();
     m_controller.reset();
     s_app = nullptr;
 }
@@ -59,6 +61,26 @@ CCamlynApp* CCamlynApp::instance()
 void CCamlynApp::replaceProjectList(std::unique_ptr<ProjectList> list)
 {
     m_projectList = std::move(list);
+}
+
+std::unique_ptr<ProjectList> CCamlynApp::newProjectList()
+{
+    if (!m_listMessages)
+        m_listMessages = std::make_unique<ProjectListMessages>([this]() -> QWidget* { return m_controller.get(); });
+    auto list = std::make_unique<ProjectList>([this](std::function<void()> call) {
+        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    });
+    list->setPrompter(m_listMessages.get());
+    list->setOpenPictures(m_openPictures.get());
+    list->setObserver(m_listObserver);
+    return list;
+}
+
+void CCamlynApp::setListObserver(ProjectListObserver* observer)
+{
+    m_listObserver = observer;
+    if (m_projectList)
+        m_projectList->setObserver(observer);
 }
 
 bool CCamlynApp::InitInstance()
@@ -103,7 +125,7 @@ bool CCamlynApp::InitInstance()
         return fail();
 
     m_openPictures = std::make_unique<OpenPictureList>();
-    m_projectList = std::make_unique<ProjectList>();
+    m_projectList = newProjectList();
 
     m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultName());
     if (!m_instance->claim())
@@ -118,7 +140,7 @@ bool CCamlynApp::InitInstance()
                 m_controller->bringToFront();
             });
     m_controller->placeStoryboard();
-    (void)ReadSettingInt(kSectionGeneral, "Do not show tip", 1);
+    (void)ReadSettingInt(kSectionGeneral, kKeyDoNotShowTip, 1);
     m_controller->show();
     splash.reset();
     QApplication::restoreOverrideCursor();
@@ -139,9 +161,11 @@ bool CCamlynApp::createView()
 
     m_controller = std::make_unique<CMainController>(*this);
     if (!m_controller->create(m_skin)) {
-        // Without the main window's description there would be no window to close the
-        // program with, so the start ends here.
+        // A skin bitmap missing or damaged: without the main window there is nothing to
+        // close the program with, so the start ends here, with the skin's message.
         m_controller.reset();
+        QApplication::restoreOverrideCursor();
+        ShowMessage(kStrSkinDamaged);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "CamlynApp.h"
 #include "ImageArea.h"
+#include "ProjectCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
 #include "capture/CaptureGraph.h"
@@ -49,6 +50,7 @@ CMainController::CMainController(CCamlynApp& app)
 
 CMainController::~CMainController()
 {
+    m_projectCommands.reset();
     m_cameraModes.reset();
     m_engine.reset();
     m_counters.storeNumbers();
@@ -80,6 +82,7 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
     if (CSkinControl* view = findControl("Image View"))
         m_imageArea->setGeometry(view->rectInWindow());
     m_imageArea->show();
+    m_projectCommands = std::make_unique<ProjectCommands>(m_app, *this);
 
     setMinimumSize(minimumSkinSize());
     // F1 opens the help page from any window of the program.
@@ -317,6 +320,8 @@ void CMainController::onSkinCommand(int id)
 {
     if (m_cameraModes && m_cameraModes->HandleCommand(id))
         return;
+    if (m_projectCommands && m_projectCommands->HandleCommand(id))
+        return;
     switch (id) {
     case kCmdTarnell:
     case kCmdWebsite:
@@ -547,7 +552,9 @@ void CMainController::dropEvent(QDropEvent* event)
         return;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
-            list->add(url.toLocalFile().toStdString());
+            list->add(url.toLocalFile().toStdString(), 0);
+    list->setAddedByUser(1);
+    list->startLoader();
     event->acceptProposedAction();
     UpdateEnables();
 }
@@ -556,10 +563,12 @@ void CMainController::dropEvent(QDropEvent* event)
 
 bool CMainController::closeCheck()
 {
+    if (!RunSavePrompt(this))
+        return false;
     if (m_flags.previewOn && m_engine)
         m_engine->Stop();
     m_flags.previewOn = false;
-    WriteSettingString(kSectionDevice, "Device Changed", "FALSE");
+    WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueFalse);
     m_cameraModes.reset();
     m_engine.reset();
     m_closing = true;

@@ -17,6 +17,7 @@ namespace camlyn {
 class CCamlynApp;
 class CameraModes;
 class ImageArea;
+class ProjectCommands;
 class SkinDescription;
 
 class CMainController : public CSkinnedWindow, public CameraModeHost {
@@ -107,6 +108,7 @@ private:
     CameraModeFlags m_flags;
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
+    std::unique_ptr<ProjectCommands> m_projectCommands;
     ImageArea* m_imageArea = nullptr;
     QWidget* m_storyboardArea = nullptr;
     QRect m_windowRect;

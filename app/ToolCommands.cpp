@@ -17,11 +17,10 @@
 
 namespace camlyn {
 
-static constexpr std::string_view kKeyNoDeleteWarning = "Do not show warning dialog when deleting files";
 
 void OpenWebsite()
 {
-    std::string site = ReadSettingString(kSectionGeneral, "Website");
+    std::string site = ReadSettingString(kSectionGeneral, kKeyWebsite);
     QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(site.empty() ? kMakerWebsite : site)));
 }
 

@@ -137,7 +137,26 @@ bool DecodeRows(DecodeContext* ctx)
     return true;
 }
 
-std::unique_ptr<CDibImage> Decode(FILE* file)
+// The smallest libjpeg reduction (1/8, 1/4, 1/2) whose output still covers minWidth x
+// minHeight; 1 when no reduction was asked for.
+unsigned ReductionFor(const jpeg_decompress_struct& cinfo, int minWidth, int minHeight)
+{
+    if (minWidth <= 0 || minHeight <= 0)
+        return 1;
+    for (unsigned denom : {8u, 4u, 2u}) {
+        const long long w = (cinfo.image_width + denom - 1) / denom;
+        const long long h = (cinfo.image_height + denom - 1) / denom;
+        if (w >= minWidth && h >= minHeight)
+            return denom;
+    }
+    return 1;
+}
+
+// Decodes the whole picture, or a reduced one no smaller than minWidth x minHeight when
+// those are positive. The full size is checked against the caps either way, so a reduced
+// read accepts exactly the files a full read accepts.
+std::unique_ptr<CDibImage> Decode(FILE* file, int minWidth = 0, int minHeight = 0,
+                                  int* fullWidth = nullptr, int* fullHeight = nullptr)
 {
     auto ctx = std::make_unique<DecodeContext>();
     InitErrorManager(&ctx->err);
@@ -151,7 +170,15 @@ std::unique_ptr<CDibImage> Decode(FILE* file)
         const int w = int(ctx->cinfo.image_width), h = int(ctx->cinfo.image_height);
         ok = IsAcceptablePictureSize(kDisplayBitsPerPixel, w, h);
         if (ok) {
-            ctx->picture = std::make_unique<CDibImage>(w, h);
+            if (fullWidth)
+                *fullWidth = w;
+            if (fullHeight)
+                *fullHeight = h;
+            ctx->cinfo.scale_num = 1;
+            ctx->cinfo.scale_denom = ReductionFor(ctx->cinfo, minWidth, minHeight);
+            jpeg_calc_output_dimensions(&ctx->cinfo);
+            ctx->picture = std::make_unique<CDibImage>(int(ctx->cinfo.output_width),
+                                                       int(ctx->cinfo.output_height));
             ok = ctx->picture->IsValid() && DecodeRows(ctx.get());
         }
     }
@@ -232,6 +259,14 @@ std::unique_ptr<CDibImage> ReadJpeg(FILE* file, JpegExif exif)
                 picture->SetExif(block.get());
     }
     return picture;
+}
+
+std::unique_ptr<CDibImage> ReadJpegReduced(FILE* file, int minWidth, int minHeight,
+                                           int* fullWidth, int* fullHeight)
+{
+    if (!file)
+        return nullptr;
+    return Decode(file, minWidth, minHeight, fullWidth, fullHeight);
 }
 
 bool ReadJpegHeader(FILE* file, int* width, int* height)

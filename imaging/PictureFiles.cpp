@@ -147,6 +147,15 @@ JpegThumbnailLocation FindJpegThumbnail(const std::string& path)
     return location;
 }
 
+std::unique_ptr<CDibImage> LoadJpegReduced(const std::string& path, int minWidth, int minHeight,
+                                           int* fullWidth, int* fullHeight)
+{
+    if (GetPictureType(path) != kPictureTypeJpeg)
+        return nullptr;
+    InputFile in(path);
+    return in.file ? ReadJpegReduced(in.file, minWidth, minHeight, fullWidth, fullHeight) : nullptr;
+}
+
 bool ReadJpegSize(const std::string& path, int* width, int* height)
 {
     if (GetPictureType(path) != kPictureTypeJpeg)

@@ -53,6 +53,12 @@ JpegThumbnailLocation FindJpegThumbnail(const std::string& path);
 // Reads only the JPEG header. False when the file is no readable JPEG.
 bool ReadJpegSize(const std::string& path, int* width, int* height);
 
+// A JPEG decoded at the smallest libjpeg reduction that still covers minWidth x minHeight
+// (for thumbnails: far less work than a full decode); the picture's full size goes to
+// *fullWidth and *fullHeight. Null when the file is no readable JPEG.
+std::unique_ptr<CDibImage> LoadJpegReduced(const std::string& path, int minWidth, int minHeight,
+                                           int* fullWidth, int* fullHeight);
+
 // Nearest-neighbour scaling to exactly width x height, keeping the source's depth. Null
 // (with the reason in *error when given) for a bad source or size or when memory runs out.
 std::unique_ptr<CDibImage> ScalePicture(const CDibImage* picture, int width, int height,

@@ -147,6 +147,14 @@ constexpr std::array kStrings = std::to_array<StringEntry>({
     {31093, "Please enter from 2 to %s rows."},
     {31094, "Lay a measuring ruler over the live picture\nRuler"},
     {31095, "Hide the measuring ruler\nHide ruler"},
+    {31102, "The project cannot be saved, because the path of this picture is too long for a "
+            "project file (259 bytes at most):\n%s\n\nMove or rename the picture, or remove it "
+            "from the storyboard, then save again."},
+    {31103, "The project could not be saved to\n%s\n\nCheck that the folder exists, that you may "
+            "write to it and that the disk is not full."},
+    {31150, "The live picture stopped because a part of the video processing failed: %s (%s). "
+            "Press Start camera to try again."},
+    {31151, "Press Start camera to see the live picture"},
 });
 
 

@@ -104,6 +104,8 @@ enum StringId : int {
     kStrCameraInfo = 31085,
     kStrProgressText = 31090,
     kStrSkinDamaged = 31091,
+    kStrPipelineFailed = 31150,
+    kStrStartCameraHint = 31151,
 };
 
 } // namespace camlyn

@@ -16,6 +16,10 @@ public:
     const std::vector<OpenPicture>& pictures() const { return m_pictures; }
     bool empty() const { return m_pictures.empty(); }
     void closeAll() { m_pictures.clear(); }
+    void CloseAll() { m_pictures.clear(); }
+    // Nothing is edited yet in this build, so no open picture holds unsaved edits.
+    bool AnyModified() const { return false; }
+    int SaveAllModified() { return 0; }
 
 private:
     std::vector<OpenPicture> m_pictures;
