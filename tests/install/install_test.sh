@@ -77,8 +77,60 @@ kill -TERM $app; wait $app; rc=$?
 check "the settings land in \$XDG_CONFIG_HOME/Camlyn/" $?
 snapshot >"$work/after"
 diff "$work/before" "$work/after"; check "the installed folder is unchanged" $?
+
+# Opened from outside: `camlyn saved.rpj` opens the project (its first picture shows), and a
+# second `camlyn b.jpg` hands the picture to the first copy (it shows) and ends.
+convert -size 320x240 xc:'#d02020' "$work/red.jpg"
+convert -size 320x240 xc:'#2040d0' "$work/blue.jpg"
+python3 - "$work/saved.rpj" "$work/red.jpg" <<'PY'
+import struct, sys
+out, pictures = sys.argv[1], sys.argv[2:]
+data = b"ZorvoCamlynProject V1.0".ljust(32, b"\0") + struct.pack("<i", len(pictures))
+for p in pictures:
+    data += p.encode().ljust(260, b"\0") + struct.pack("<i", 0)
+open(out, "wb").write(data)
+PY
+# The colour in the middle of the picture area, as "r g b".
+# The window is looked up each time: the one found first at start-up may be replaced.
+area_colour() {
+    local w X= Y=
+    w=$(xdotool search --onlyvisible --name '^Solvex Camlyn$' 2>/dev/null | head -n 1)
+    [ -n "$w" ] && eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ -n "$X" ] || return 0
+    import -window root -crop "1x1+$((X + 540))+$((Y + 300))" -depth 8 txt:- 2>/dev/null | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
+}
+# Waits up to 15 s for the picture area to be mostly red (r) or blue (b).
+shows() {
+    for _ in $(seq 75); do
+        read -r r g b < <(area_colour)
+        case $1 in
+            r) [ "${r:-0}" -gt 150 ] && [ "${b:-255}" -lt 100 ] && return 0 ;;
+            b) [ "${b:-0}" -gt 150 ] && [ "${r:-255}" -lt 100 ] && return 0 ;;
+        esac
+        sleep 0.2
+    done
+    return 1
+}
+(cd "$work" && exec "$prefix/bin/camlyn" saved.rpj) >"$work/out2" 2>&1 &
+app=$!
+win=""
+for _ in $(seq 100); do
+    win=$(xdotool search --name '^Solvex Camlyn$' 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    sleep 0.2
+done
+shows r; check "camlyn saved.rpj opens the project" $?
+(cd "$work" && timeout 30 "$prefix/bin/camlyn" blue.jpg) >"$work/out3" 2>&1; rc=$?
+[ $rc -eq 1 ]; check "a second camlyn FILE ends (rc=$rc)" $?
+shows b; check "the second copy's picture is added to the first" $?
+[ -n "${CAMLYN_SCREENSHOTS:-}" ] && import -window root "$CAMLYN_SCREENSHOTS/installed-opened.png"
+kill -0 $app 2>/dev/null; check "the first copy keeps running" $?
+# The added picture changed the project, so a close would ask to save it: end it here.
+kill -KILL $app; wait $app 2>/dev/null
+! grep -q "Camlyn message" "$work/out2"; check "opening the files shows no message" $?
+
 chmod -R u+w "$prog"
-grep "Camlyn message" "$work/out"
+grep "Camlyn message" "$work/out" "$work/out2"
 
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]
