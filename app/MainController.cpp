@@ -87,6 +87,7 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
     m_imageArea = new CCamlynImageView(m_app.openPictures(), this);
     if (CSkinControl* view = findControl("Image View"))
         m_imageArea->setGeometry(view->rectInWindow());
+    m_imageArea->setEmptyText(ResString(kStrStartCameraHint));
     m_imageArea->show();
     m_pictureCommands = std::make_unique<PictureCommands>(
         m_app, m_imageArea, this,
