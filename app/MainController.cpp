@@ -15,8 +15,8 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "project/list/ProjectList.h"
-#include "viewer/ui/CamlynImageView.h"
 #include "project/ui/CamlynProjectView.h"
+#include "viewer/ui/CamlynImageView.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
@@ -54,8 +54,8 @@ CMainController::CMainController(CCamlynApp& app)
 
 CMainController::~CMainController()
 {
-    m_pictureCommands.reset();
     m_capture.reset();
+    m_pictureCommands.reset();
     m_projectCommands.reset();
     m_cameraModes.reset();
     m_engine.reset();

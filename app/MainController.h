@@ -45,11 +45,11 @@ public:
     PictureCapture* pictureCapture() const { return m_capture.get(); }
     bool isMaximised() const { return m_maximised; }
     int zoomPercent() const { return m_zoomPercent; }
+    StoryboardCommands* storyboard() const { return m_storyboard.get(); }
     CCamlynImageView* imageArea() const { return m_imageArea; }
     PictureCommands* pictureCommands() const { return m_pictureCommands.get(); }
     // The status shows `percent` as the zoom (after a resize).
     void setZoomPercent(int percent);
-    StoryboardCommands* storyboard() const { return m_storyboard.get(); }
 
     enum class StatusMode { Zoom, Preview, Recording, Progress };
     void setStatus(StatusMode mode, int percent = 0);
@@ -120,10 +120,9 @@ private:
     CameraModeFlags m_flags;
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
+    std::unique_ptr<PictureCapture> m_capture;
     CCamlynImageView* m_imageArea = nullptr;
     std::unique_ptr<PictureCommands> m_pictureCommands;
-    QWidget* m_storyboardArea = nullptr;
-    std::unique_ptr<PictureCapture> m_capture;
     std::unique_ptr<ProjectCommands> m_projectCommands;
     std::unique_ptr<StoryboardCommands> m_storyboard;
     QRect m_windowRect;

@@ -140,8 +140,7 @@ void StoryboardCommands::stopCameraActivity()
 
 bool StoryboardCommands::showPicture(const std::string& path)
 {
-    // The open picture (with any unsaved edits) is found again, or opened; the image view
-    // follows the picture on show.
+    // The image view follows the open pictures' shown picture.
     OpenPictureList* pictures = m_app.openPictures();
     if (!pictures || !pictures->OpenItem(path))
         return false;
