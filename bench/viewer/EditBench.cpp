@@ -7,6 +7,7 @@
 
 #include "imaging/PictureFiles.h"
 #include "viewer/history/OpenPicture.h"
+#include "viewer/history/RenderStage.h"
 #include "viewer/ops/PictureOps.h"
 #include "viewer/ui/AdjustDialogs.h"
 
@@ -153,10 +154,10 @@ void Tools(const std::string& dir)
             {"brightness +20", [&] { Brightness(loaded.get(), 20); }, {"convert", in, "-evaluate", "add", "7.8%", out},
              {"vips", "linear", in, out, "1", "20"}},
             {"contrast 60", [&] { Contrast(loaded.get(), 60); }, {"convert", in, "-brightness-contrast", "0x20", out},
-             {"vips", "linear", in, out, "1.2", "-25"}},
+             {"vips", "linear", in, out, "1.2", "--", "-25"}},
             {"hue 40", [&] { Hue(loaded.get(), 40); }, {"convert", in, "-modulate", "100,100,122", out}, {}},
             {"saturation 30", [&] { Saturation(loaded.get(), 30); }, {"convert", in, "-modulate", "100,130,100", out}, {}},
-            {"rotate 90", [&] { TransformPicture(loaded.get(), RotationMatrix(90), kWhite); },
+            {"rotate 90", [&] { QuarterTurnPicture(*loaded, 1, nullptr); },
              {"convert", in, "-rotate", "90", out}, {"vips", "rot", in, out, "d90"}},
             {"rotate 30", [&] { TransformPicture(loaded.get(), RotationMatrix(30), kWhite); },
              {"convert", in, "-background", "white", "-rotate", "30", out}, {"vips", "rotate", in, out, "30"}},
