@@ -8,6 +8,7 @@
 #include "SingleInstance.h"
 #include "mail/ui/MailDialog.h"
 #include "SplashDialog.h"
+#include "skin/ui/SkinPalette.h"
 #include "base/ResolutionTable.h"
 #include "base/Settings.h"
 #include "base/ui/Dialogs.h"
@@ -96,6 +97,9 @@ void CCamlynApp::setListObserver(ProjectListObserver* observer)
 
 bool CCamlynApp::InitInstance()
 {
+    // Every window but the skinned one shares one look; the skin's own colours follow once
+    // the skin is read.
+    ApplyDialogLook(nullptr);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_keepAwake = std::make_unique<KeepAwake>();
 
@@ -177,6 +181,7 @@ bool CCamlynApp::createView()
         return false;
     }
     m_skin = std::move(skin);
+    ApplyDialogLook(m_skin->findGroup("Camlyn"));
 
     m_controller = std::make_unique<CMainController>(*this);
     if (!m_controller->create(m_skin)) {
