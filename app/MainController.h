@@ -8,6 +8,7 @@
 
 #include "app/StatusField.h"
 #include "app/camera/CameraModeHost.h"
+#include "app/camera/PictureCapture.h"
 #include "app/controller/ControllerLogic.h"
 #include "app/controller/ControllerTables.h"
 #include "skin/ui/SkinnedWindow.h"
@@ -18,10 +19,13 @@ namespace camlyn {
 
 class CCamlynApp;
 class CameraModes;
-class ImageArea;
+class CCamlynImageView;
+class PictureCommands;
+class ProjectCommands;
 class SkinDescription;
+class StoryboardCommands;
 
-class CMainController : public CSkinnedWindow, public CameraModeHost {
+class CMainController : public CSkinnedWindow, public CameraModeHost, public PictureCaptureHost {
     Q_OBJECT
 public:
     explicit CMainController(CCamlynApp& app);
@@ -35,14 +39,19 @@ public:
     // The enable update after every mode change.
     void UpdateEnables() override;
     // Progress of a long operation by its remaining step count.
-    void ReportProgress(int remaining);
+    void ReportProgress(int remaining) override;
 
     DailyCounters& counters() { return m_counters; }
     CameraModeFlags& flags() { return m_flags; }
     CameraModes* cameraModes() const { return m_cameraModes.get(); }
+    PictureCapture* pictureCapture() const { return m_capture.get(); }
     bool isMaximised() const { return m_maximised; }
     int zoomPercent() const { return m_zoomPercent; }
-    ImageArea* imageArea() const { return m_imageArea; }
+    StoryboardCommands* storyboard() const { return m_storyboard.get(); }
+    CCamlynImageView* imageArea() const { return m_imageArea; }
+    PictureCommands* pictureCommands() const { return m_pictureCommands.get(); }
+    // The status shows `percent` as the zoom (after a resize).
+    void setZoomPercent(int percent);
 
     enum class StatusMode { Zoom, Preview, Recording, Progress };
     void setStatus(StatusMode mode, int percent = 0);
@@ -68,6 +77,10 @@ public:
     void KillRecordingTimer() override;
     void CloseSlideShow() override;
 
+    // What still and series capture need from the window.
+    std::vector<uint8_t> GrabFrame() override;
+    void PictureSaved(const std::string& path, const CDibImage* picture) override;
+
 public slots:
     // Another copy of the program asked for this window.
     void bringToFront();
@@ -83,6 +96,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -108,8 +122,11 @@ private:
     StatusField m_status;
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
-    ImageArea* m_imageArea = nullptr;
-    QWidget* m_storyboardArea = nullptr;
+    std::unique_ptr<PictureCapture> m_capture;
+    CCamlynImageView* m_imageArea = nullptr;
+    std::unique_ptr<PictureCommands> m_pictureCommands;
+    std::unique_ptr<ProjectCommands> m_projectCommands;
+    std::unique_ptr<StoryboardCommands> m_storyboard;
     QRect m_windowRect;
     int m_zoomPercent = 100;
     int m_stripTimer = 0;
