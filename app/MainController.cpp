@@ -1,6 +1,7 @@
 #include "MainController.h"
 
 #include "CamlynApp.h"
+#include "OutputCommands.h"
 #include "PictureCommands.h"
 #include "StoryboardCommands.h"
 #include "ProjectCommands.h"
@@ -242,7 +243,7 @@ void CMainController::KillRecordingTimer()
 
 void CMainController::CloseSlideShow()
 {
-    // No slide-show window is open while the camera runs in this build.
+    camlyn::CloseSlideShow();
 }
 
 // ---- enable update -------------------------------------------------------------------------
@@ -393,6 +394,18 @@ void CMainController::onSkinCommand(int id)
         break;
     case kCmdCameraInfo:
         ShowMessage(kStrCameraInfo, this);
+        break;
+    case kCmdPlayback:
+        RunSlideShow(this, m_app);
+        break;
+    case kCmdEmail:
+        RunEmail(this, m_app);
+        break;
+    case kCmdPrintProject:
+        RunPrintProject(this, m_app);
+        break;
+    case kCmdPrintPicture:
+        RunPrintPicture(this, m_app);
         break;
     default:
         break;
