@@ -596,6 +596,9 @@ bool CMainController::closeCheck()
 {
     if (m_capture && !m_capture->CloseCheck())
         return false;
+    // Unsaved picture edits are asked about before the project.
+    if (m_pictureCommands && !m_pictureCommands->ConfirmDiscardEdits())
+        return false;
     if (!RunSavePrompt(this))
         return false;
     if (m_flags.previewOn && m_engine)

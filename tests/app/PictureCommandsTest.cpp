@@ -12,6 +12,8 @@
 #include "viewer/history/OpenPictureList.h"
 #include "viewer/ui/CamlynImageView.h"
 
+#include "tests/support/TempDir.h"
+
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -30,8 +32,8 @@ class PictureCommandsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        settings = std::filesystem::temp_directory_path() /
-                   ("camlyn-commands-" + std::to_string(::getpid()) + ".tes");
+        // The folder goes at exit: the window's teardown may still write the counters.
+        settings = test::ProcessTempDir("camlyn-controller") / "Commands.tes";
         ::setenv("CAMLYN_SETTINGS_FILE", settings.c_str(), 1);
         ASSERT_TRUE(IsResourceLibraryLoaded() || LoadResourceLibrary());
     }

@@ -10,6 +10,8 @@
 #include "project/list/ProjectFile.h"
 #include "skin/model/SkinDescription.h"
 
+#include "tests/support/TempDir.h"
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
@@ -29,12 +31,7 @@ namespace {
 
 std::filesystem::path Temp(const std::string& name)
 {
-    static const auto dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("camlyn-projcmd-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir / name;
+    return test::ProcessTempDir("camlyn-projcmd") / name;
 }
 
 void WriteJpeg(const std::filesystem::path& path)
