@@ -11,6 +11,9 @@
 #include "skin/model/SkinDescription.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -226,6 +229,28 @@ TEST_F(ProjectCommandsTest, RemoveAllAsksAndKeepsTheFilesByDefault)
     EXPECT_TRUE(ok.seen);
     EXPECT_EQ(app.projectList()->size(), 0);
     EXPECT_TRUE(std::filesystem::exists(Temp("r1.jpg")));
+}
+
+TEST_F(ProjectCommandsTest, DroppedFilesJoinTheListAsTheUsersOwn)
+{
+    WriteJpeg(Temp("drop1.jpg"));
+    WriteJpeg(Temp("drop2.jpg"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Temp("drop1.jpg").string())),
+                  QUrl::fromLocalFile(QString::fromStdString(Temp("drop2.jpg").string()))});
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window: the application would route a drop only to the target of a
+    // drag that really entered it.
+    static_cast<QObject*>(controller.get())->event(&drop);
+    ProjectList* list = app.projectList();
+    EXPECT_EQ(list->size(), 2);
+    EXPECT_TRUE(list->loaderRunning());
+    waitForLoader();
+    EXPECT_EQ(list->getCount(), 2);
+    EXPECT_TRUE(list->isModified());
+    int index = 0;
+    ASSERT_TRUE(list->getSelected(&index));
+    EXPECT_EQ(index, 1);
 }
 
 } // namespace
