@@ -60,7 +60,10 @@ CCamlynApp* CCamlynApp::instance()
 
 void CCamlynApp::replaceProjectList(std::unique_ptr<ProjectList> list)
 {
+    std::unique_ptr<ProjectList> old = std::move(m_projectList);
     m_projectList = std::move(list);
+    emit projectListReplaced(m_projectList.get());
+    old.reset();
 }
 
 std::unique_ptr<ProjectList> CCamlynApp::newProjectList()

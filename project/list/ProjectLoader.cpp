@@ -5,6 +5,9 @@
 
 #include "project/list/LoaderState.h"
 
+#include <exception>
+#include <system_error>
+
 namespace camlyn {
 
 std::shared_ptr<ProjectList::Run> ProjectList::beginRun()
@@ -47,7 +50,12 @@ int ProjectList::startLoader()
             for (const auto& [id, path] : run->snapshot) {
                 if (shared->cancel)
                     break;
-                Result result{run, id, MakeThumbnail(path)};
+                Result result{run, id, {}};
+                try {
+                    result.data = MakeThumbnail(path);
+                } catch (const std::exception&) {
+                    // Out of memory for this picture: it counts as unreadable.
+                }
                 {
                     std::lock_guard lock(shared->mutex);
                     shared->results.push_back(std::move(result));

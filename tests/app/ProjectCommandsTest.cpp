@@ -220,6 +220,12 @@ TEST_F(ProjectCommandsTest, RemoveAllAsksAndKeepsTheFilesByDefault)
     EXPECT_TRUE(cancel.seen);
     EXPECT_EQ(app.projectList(), old);
 
+    // A view switches to the new list while the old one still exists.
+    int seenSize = -1;
+    QObject::connect(&app, &CCamlynApp::projectListReplaced, [&](ProjectList* now) {
+        EXPECT_NE(now, old);
+        seenSize = old->size();   // still alive here
+    });
     ModalAnswer ok{[](QWidget* w) {
         EXPECT_TRUE(static_cast<QRadioButton*>(FindControl(w, 1004))->isChecked());
         Click(w, 1);
@@ -227,6 +233,7 @@ TEST_F(ProjectCommandsTest, RemoveAllAsksAndKeepsTheFilesByDefault)
     ok.arm();
     controller->onSkinCommand(kCmdRemoveAll);
     EXPECT_TRUE(ok.seen);
+    EXPECT_EQ(seenSize, 0);
     EXPECT_EQ(app.projectList()->size(), 0);
     EXPECT_TRUE(std::filesystem::exists(Temp("r1.jpg")));
 }
