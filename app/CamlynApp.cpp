@@ -11,6 +11,7 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "app/controller/CommandIds.h"
+#include "StoryboardCommands.h"
 #include "project/list/ProjectList.h"
 #include "skin/model/SkinDescription.h"
 #include "viewer/history/OpenPictureList.h"
@@ -48,6 +49,8 @@ CCamlynApp::CCamlynApp()
 
 CCamlynApp::~CCamlynApp()
 {
+    if (m_controller && m_controller->storyboard())
+        m_controller->storyboard()->setList(nullptr);
     m_projectList.reset();
     m_controller.reset();
     s_app = nullptr;
@@ -60,6 +63,7 @@ CCamlynApp* CCamlynApp::instance()
 
 void CCamlynApp::replaceProjectList(std::unique_ptr<ProjectList> list)
 {
+    // The strip (told by the signal) lets go of the old list before it is destroyed.
     std::unique_ptr<ProjectList> old = std::move(m_projectList);
     m_projectList = std::move(list);
     emit projectListReplaced(m_projectList.get());
@@ -143,7 +147,7 @@ bool CCamlynApp::InitInstance()
                 m_controller->bringToFront();
             });
     m_controller->placeStoryboard();
-    (void)ReadSettingInt(kSectionGeneral, "Do not show tip", 1);
+    (void)ReadSettingInt(kSectionGeneral, kKeyDoNotShowTip, 1);
     m_controller->show();
     splash.reset();
     QApplication::restoreOverrideCursor();
@@ -164,9 +168,11 @@ bool CCamlynApp::createView()
 
     m_controller = std::make_unique<CMainController>(*this);
     if (!m_controller->create(m_skin)) {
-        // Without the main window's description there would be no window to close the
-        // program with, so the start ends here.
+        // A skin bitmap missing or damaged: without the main window there is nothing to
+        // close the program with, so the start ends here, with the skin's message.
         m_controller.reset();
+        QApplication::restoreOverrideCursor();
+        ShowMessage(kStrSkinDamaged);
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #include "ImageArea.h"
 
+#include "app/controller/CommandIds.h"
 #include "app/controller/ControllerLogic.h"
+#include "base/ui/ResourceLibrary.h"
 
 #include <QtGui/QPainter>
 
@@ -33,7 +35,7 @@ void ImageArea::paintEvent(QPaintEvent*)
         QFont f = font();
         f.setPointSize(11);
         p.setFont(f);
-        p.drawText(rect(), Qt::AlignCenter, tr("Press Start camera to see the live picture"));
+        p.drawText(rect(), Qt::AlignCenter, ResString(kStrStartCameraHint));
         return;
     }
     const int percent = ZoomPercent(m_zoomLevel);

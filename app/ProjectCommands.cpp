@@ -11,7 +11,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
-#include <QtGui/QImageReader>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
@@ -134,12 +133,6 @@ void ProjectListMessages::tellUnreadable(const std::string& path)
 ProjectCommands::ProjectCommands(CCamlynApp& app, CMainController& controller)
     : m_app(app), m_controller(controller)
 {
-    m_app.setListObserver(this);
-}
-
-ProjectCommands::~ProjectCommands()
-{
-    m_app.setListObserver(nullptr);
 }
 
 bool ProjectCommands::HandleCommand(int commandId)
@@ -214,25 +207,6 @@ void ProjectCommands::removeAll()
     if (ProjectList* list = m_app.projectList())
         list->removeAllFromSelected();
     installEmptyList();
-}
-
-void ProjectCommands::openSelected()
-{
-    ProjectList* list = m_app.projectList();
-    ImageArea* area = m_controller.imageArea();
-    const ProjectItem* item = list ? list->getSelected() : nullptr;
-    if (!item || !area)
-        return;
-    QImageReader reader(QString::fromStdString(item->path));
-    reader.setAutoTransform(false);
-    const QImage picture = reader.read();
-    if (!picture.isNull())
-        area->setPicture(picture);
-}
-
-void ProjectCommands::loadingEnded()
-{
-    m_controller.UpdateEnables();
 }
 
 } // namespace camlyn

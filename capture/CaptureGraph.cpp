@@ -20,10 +20,6 @@ namespace camlyn {
 
 namespace {
 
-constexpr std::string_view kKeyPreviewCx = "Video Preview CX";
-constexpr std::string_view kKeyPreviewCy = "Video Preview CY";
-constexpr std::string_view kKeyRecordCx = "Video Record CX";
-constexpr std::string_view kKeyRecordCy = "Video Record CY";
 constexpr auto kRunSettleTime = std::chrono::milliseconds(190);
 
 
@@ -497,8 +493,15 @@ void CCaptureGraph::OnBusMessage(GstMessage* message)
                              gst_object_has_as_ancestor(source, GST_OBJECT(m_camera.get())));
     g_debug("capture graph error from %s: %s (%s)", source ? GST_OBJECT_NAME(source) : "?",
             error ? error->message : "", debug ? debug : "");
-    if (fromCamera && m_running && !m_deviceLost) {
+    // Any error while streaming ends in the lost-device state, whichever element failed: a
+    // graph left running with a dead decoder or renderer would freeze the preview without a
+    // word. The next Acquire rebuilds the whole graph.
+    if (m_running && !m_deviceLost) {
         m_deviceLost = true;
+        if (!fromCamera) {
+            m_failedElement = source ? GST_OBJECT_NAME(source) : "?";
+            m_failureText = error && error->message ? error->message : "";
+        }
         PostControllerMessage(m_controller, kMsgDeviceLost);
     }
 }

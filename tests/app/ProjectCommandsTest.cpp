@@ -94,6 +94,7 @@ protected:
         app.replaceProjectList(app.newProjectList());
         controller = std::make_unique<CMainController>(app);
         ASSERT_TRUE(controller->create(skin));
+        controller->placeStoryboard();
         controller->show();
         SetProjectFileChooser([this](QWidget*, ProjectFileDialog kind, const QString& proposed) {
             chooserCalls.push_back({kind, proposed});
