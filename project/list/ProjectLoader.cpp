@@ -93,7 +93,7 @@ int ProjectList::loadThumbnailsNow(int notify)
     }
     endRun(*run);
     shared->applying = wasApplying;
-    if (!wasApplying && !shared->results.empty())
+    if (!wasApplying)
         drainResults(shared);
     return 1;
 }
@@ -113,9 +113,16 @@ int ProjectList::addWithPicture(const std::string& path, const CDibImage& pictur
     m_loaderRunning = true;
     std::shared_ptr<Shared> shared = m_shared;
     Result result{run, it->id, MakeThumbnailFromPicture(path, picture)};
+    // As in the synchronous run: queued results wait while this one may show a message.
+    const bool wasApplying = shared->applying;
+    shared->applying = true;
     applyResult(result);
-    if (shared->owner)
-        endRun(*run);
+    if (!shared->owner)
+        return 1;
+    endRun(*run);
+    shared->applying = wasApplying;
+    if (!wasApplying)
+        drainResults(shared);
     return 1;
 }
 
