@@ -1,7 +1,7 @@
 #include "app/ProjectCommands.h"
 
 #include "app/CamlynApp.h"
-#include "app/ImageArea.h"
+#include "app/PictureCommands.h"
 #include "app/MainController.h"
 #include "app/controller/CommandIds.h"
 #include "base/ui/Dialogs.h"
@@ -167,8 +167,6 @@ void ProjectCommands::installEmptyList()
     m_app.replaceProjectList(m_app.newProjectList());
     if (OpenPictureList* pictures = m_app.openPictures())
         pictures->CloseAll();
-    if (ImageArea* area = m_controller.imageArea())
-        area->setPicture({});
     m_controller.UpdateEnables();
 }
 
@@ -203,6 +201,9 @@ void ProjectCommands::openProject()
 void ProjectCommands::removeAll()
 {
     if (!ConfirmDelete(&m_controller))
+        return;
+    // The open pictures close with the list: unsaved edits are asked about first.
+    if (PictureCommands* pictures = m_controller.pictureCommands(); pictures && !pictures->ConfirmDiscardEdits())
         return;
     if (ProjectList* list = m_app.projectList())
         list->removeAllFromSelected();
