@@ -603,6 +603,8 @@ bool CMainController::closeCheck()
 {
     if (m_capture && !m_capture->CloseCheck())
         return false;
+    if (m_pictureCommands && !m_pictureCommands->ConfirmDiscardEdits())
+        return false;
     if (!RunSavePrompt(this))
         return false;
     if (m_flags.previewOn && m_engine)
