@@ -69,10 +69,11 @@ CCamlynApp* CCamlynApp::instance()
 
 void CCamlynApp::replaceProjectList(std::unique_ptr<ProjectList> list)
 {
-    // The strip lets go of the old list before it is destroyed.
-    if (m_controller && m_controller->storyboard())
-        m_controller->storyboard()->setList(list.get());
+    // The strip (told by the signal) lets go of the old list before it is destroyed.
+    std::unique_ptr<ProjectList> old = std::move(m_projectList);
     m_projectList = std::move(list);
+    emit projectListReplaced(m_projectList.get());
+    old.reset();
 }
 
 std::unique_ptr<ProjectList> CCamlynApp::newProjectList()

@@ -596,9 +596,7 @@ bool CMainController::closeCheck()
 {
     if (m_capture && !m_capture->CloseCheck())
         return false;
-    // Unsaved picture edits are asked about before the project.
-    if (m_pictureCommands && !m_pictureCommands->ConfirmDiscardEdits())
-        return false;
+    // The project's save prompt also covers unsaved picture edits: saving the project saves them.
     if (!RunSavePrompt(this))
         return false;
     if (m_flags.previewOn && m_engine)
