@@ -4,6 +4,7 @@
 #include "ImageArea.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
+#include "app/camera/VideoRecorder.h"
 #include "capture/CaptureGraph.h"
 #include "capture/TestCamera.h"
 #include "capture/ui/PreviewWindows.h"
@@ -15,6 +16,8 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -49,6 +52,7 @@ CMainController::CMainController(CCamlynApp& app)
 
 CMainController::~CMainController()
 {
+    m_video.reset();
     m_cameraModes.reset();
     m_engine.reset();
     m_counters.storeNumbers();
@@ -130,6 +134,7 @@ void CMainController::createEngine()
     m_engine = std::make_unique<CCaptureGraph>(this, std::make_unique<CPreviewWindows>(this, this), previewRect);
     m_engine->Open();
     m_cameraModes = std::make_unique<CameraModes>(*this);
+    m_video = std::make_unique<VideoRecorder>(*this, *this);
 }
 
 void CMainController::placePreview()
@@ -196,8 +201,46 @@ void CMainController::ToggleVideo()
 
 void CMainController::StopRecordingOfLostCamera()
 {
+    if (m_video)
+        m_video->End();
     m_flags.recordingOn = false;
     RedrawPreviewArea();
+}
+
+void CMainController::EndRecording()
+{
+    if (m_video)
+        m_video->End();
+}
+
+bool CMainController::ReportLostRecording()
+{
+    if (!m_video || m_video->File().isEmpty())
+        return false;
+    ShowMessage(kStrRecordingCameraLost, this, {m_video->File()});
+    return true;
+}
+
+void CMainController::EnableControl(int commandId, bool enabled)
+{
+    for (const ButtonRow& row : ButtonTable())
+        if (row.command == commandId)
+            setControlEnabled(row.control, enabled);
+}
+
+void CMainController::HideRuler()
+{
+    if (!m_flags.rulerOn)
+        return;
+    m_flags.rulerOn = false;
+    ShowControl(kCmdRule, true);
+    ShowControl(kCmdMyRule, false);
+    UpdateRulerZoomButtons();
+}
+
+void CMainController::OpenFolder(const QString& folder)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void CMainController::KillRecordingTimer()
@@ -317,6 +360,8 @@ void CMainController::onSkinCommand(int id)
 {
     if (m_cameraModes && m_cameraModes->HandleCommand(id))
         return;
+    if (m_video && m_video->HandleCommand(id))
+        return;
     switch (id) {
     case kCmdTarnell:
     case kCmdWebsite:
@@ -335,6 +380,7 @@ void CMainController::onSkinCommand(int id)
         setMaximised(false);
         break;
     case kCmdMinimize:
+        EndRecording();
         stopPreview();
         UpdateEnables();
         UpdateRulerZoomButtons();
@@ -531,6 +577,8 @@ bool CMainController::event(QEvent* event)
 {
     if (m_cameraModes && m_cameraModes->HandleMessage(event))
         return true;
+    if (m_video && m_video->HandleMessage(event))
+        return true;
     return CSkinnedWindow::event(event);
 }
 
@@ -556,10 +604,13 @@ void CMainController::dropEvent(QDropEvent* event)
 
 bool CMainController::closeCheck()
 {
+    // A recording is finished before the camera goes.
+    EndRecording();
     if (m_flags.previewOn && m_engine)
         m_engine->Stop();
     m_flags.previewOn = false;
     WriteSettingString(kSectionDevice, "Device Changed", "FALSE");
+    m_video.reset();
     m_cameraModes.reset();
     m_engine.reset();
     m_closing = true;

@@ -6,6 +6,7 @@
 // Created and owned by the application object; UI thread only.
 
 #include "app/camera/CameraModeHost.h"
+#include "app/camera/VideoRecorder.h"
 #include "app/controller/ControllerLogic.h"
 #include "app/controller/ControllerTables.h"
 #include "skin/ui/SkinnedWindow.h"
@@ -16,10 +17,11 @@ namespace camlyn {
 
 class CCamlynApp;
 class CameraModes;
+class VideoRecorder;
 class ImageArea;
 class SkinDescription;
 
-class CMainController : public CSkinnedWindow, public CameraModeHost {
+class CMainController : public CSkinnedWindow, public CameraModeHost, public RecordingHost {
     Q_OBJECT
 public:
     explicit CMainController(CCamlynApp& app);
@@ -65,6 +67,17 @@ public:
     void StopRecordingOfLostCamera() override;
     void KillRecordingTimer() override;
     void CloseSlideShow() override;
+    void EndRecording() override;
+    bool ReportLostRecording() override;
+
+    // What the recording needs from the window.
+    DailyCounters& Counters() override { return m_counters; }
+    void SetStatusRecording() override { setStatus(StatusMode::Recording); }
+    void SetRecordSeconds(int seconds) override { m_recordSeconds = seconds; }
+    void EnableControl(int commandId, bool enabled) override;
+    void HideRuler() override;
+    void OpenFolder(const QString& folder) override;
+    VideoRecorder* videoRecorder() const { return m_video.get(); }
 
 public slots:
     // Another copy of the program asked for this window.
@@ -107,6 +120,7 @@ private:
     CameraModeFlags m_flags;
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
+    std::unique_ptr<VideoRecorder> m_video;
     ImageArea* m_imageArea = nullptr;
     QWidget* m_storyboardArea = nullptr;
     QRect m_windowRect;

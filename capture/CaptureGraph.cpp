@@ -4,6 +4,7 @@
 #include "capture/CaptureEventBridge.h"
 #include "capture/CameraMessages.h"
 #include "capture/FrameSlot.h"
+#include "capture/RecordingBin.h"
 #include "stillfilter/registry/StillFilterRegistry.h"
 
 #include <gst/app/gstappsink.h>
@@ -101,13 +102,16 @@ CapsRef SubtypeCaps(CameraSubtype subtype, FrameSize size)
 CCaptureGraph::CCaptureGraph(QObject* controller, std::unique_ptr<PreviewPresenter> presenter,
                              VideoRect previewRect, CaptureGraphOptions options)
     : m_controller(controller), m_options(std::move(options)), m_presenter(std::move(presenter)),
-      m_previewRect(previewRect)
+      m_writer(std::make_unique<RecordingBin>()), m_previewRect(previewRect)
 {
     EnsureGstInitialised();
 }
 
 CCaptureGraph::~CCaptureGraph()
 {
+    // A recording is finished before its pipeline goes.
+    if (m_writer->Active())
+        m_writer->Stop();
     // Streaming threads end with the NULL state; only then may the bridge and the frame slot go.
     if (m_pipeline)
         gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
@@ -126,6 +130,10 @@ void CCaptureGraph::EnsurePipeline()
     m_pipeline = RefObject(gst_pipeline_new("Camlyn Capture Graph"));
     GstRef<GstBus> bus(gst_element_get_bus(m_pipeline.get()));
     m_bridge = std::make_unique<CaptureEventBridge>(bus.get());
+    // The writer must hear of its own failure before the error travels up the tee.
+    m_bridge->SetSyncObserver([writer = m_writer.get()](GstMessage* message) {
+        writer->MarkFailedIfWriter(message);
+    });
     QObject::connect(m_bridge.get(), &CaptureEventBridge::busMessage, m_bridge.get(),
                      [this](GstMessage* message) { OnBusMessage(message); });
 }
@@ -353,7 +361,7 @@ HResult CCaptureGraph::BuildGraph(GstElement* camera, RecordFlag record)
     ReleasePads();
     RemoveByName(kSmartTeeName);
     m_tee.reset();
-    m_directRender = m_devices.IsDirectRenderModel(m_previewSize);
+    m_directRender = record == RecordFlag::PreviewOnly && m_devices.IsDirectRenderModel(m_previewSize);
     if (m_directRender) {
         // One stream straight from the still filter to the renderer, no tee.
         if (CreateRenderer() && gst_element_link(m_still.get(), m_renderer.get()))
@@ -376,7 +384,6 @@ HResult CCaptureGraph::BuildGraph(GstElement* camera, RecordFlag record)
     if (!m_teePreview || !rendererInput ||
         gst_pad_link(m_teePreview.get(), rendererInput.get()) != GST_PAD_LINK_OK)
         return kHrFail;
-    (void)record;   // the writer joins only while recording
     FindAudioSource();
     return kHrOk;
 }
@@ -394,7 +401,7 @@ int CCaptureGraph::RemoveAllFilters()
 {
     if (!m_pipeline)
         return 0;
-    if (m_running)
+    if (m_running || m_writer->Active())
         Stop();
     gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
     ReleasePads();
@@ -473,6 +480,11 @@ HResult CCaptureGraph::Stop()
 {
     if (!m_pipeline)
         return kHrFail;
+    // Stopping under a recording finishes the file first.
+    if (m_writer->Active()) {
+        m_writer->Stop();
+        m_recording = false;
+    }
     m_presenter->ShowPreview(false);
     if (gst_element_set_state(m_pipeline.get(), GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE)
         return kHrFail;
@@ -492,6 +504,13 @@ void CCaptureGraph::OnBusMessage(GstMessage* message)
     GErrorRef errorOwner(error);
     GCharRef debugOwner(debug);
     GstObject* source = GST_MESSAGE_SRC(message);
+    if (source && m_writer->Active() && m_writer->MarkFailedIfWriter(message)) {
+        if (!m_writerFailureReported) {
+            m_writerFailureReported = true;
+            PostControllerMessage(m_controller, kMsgRecordingFailed);
+        }
+        return;
+    }
     const bool fromCamera = m_camera && source &&
                             (source == GST_OBJECT(m_camera.get()) ||
                              gst_object_has_as_ancestor(source, GST_OBJECT(m_camera.get())));
@@ -499,6 +518,8 @@ void CCaptureGraph::OnBusMessage(GstMessage* message)
             error ? error->message : "", debug ? debug : "");
     if (fromCamera && m_running && !m_deviceLost) {
         m_deviceLost = true;
+        // The picture has ended: end the sound with it, not when the controller gets to it.
+        m_writer->EndSound();
         PostControllerMessage(m_controller, kMsgDeviceLost);
     }
 }

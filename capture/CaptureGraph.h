@@ -25,6 +25,7 @@ class QObject;
 namespace camlyn {
 
 class CaptureEventBridge;
+class RecordingBin;
 
 enum class RecordFlag { PreviewOnly, Record };
 
@@ -130,6 +131,18 @@ public:
     bool UsesWidgetRenderer() const { return m_vmr9; }
     bool IsDirectRender() const { return m_directRender; }
 
+    // Recording: the writer joins the running graph (the preview runs on) and writes `file`.
+    // Refused (false) without a file name or a running graph; a start that fails leaves
+    // nothing recording. Without a microphone the video has no sound.
+    bool StartRecording(const std::string& file, int width, int height, int framesPerSecond,
+                        int quality);
+    // Ends the recording: the file is finished (up to 5 s) and the preview runs on. True when
+    // the file was finished cleanly.
+    bool StopRecording();
+    bool IsRecording() const;
+    // Set from the writer's first error (disk full, size limit) until the next start.
+    bool RecordingFailed() const;
+
 private:
     HResult BuildGraph(GstElement* camera, RecordFlag record);
     HResult AddCameraAndStillFilter(GstElement* camera);
@@ -143,6 +156,7 @@ private:
     void RemoveByName(const char* name);
     void OnBusMessage(GstMessage* message);
     void LayOutVideo(AttachFlag attach);
+    bool RebuildsForRecording();
 
     QObject* m_controller;
     CaptureGraphOptions m_options;
@@ -151,6 +165,7 @@ private:
 
     GstRef<GstElement> m_pipeline;
     std::unique_ptr<CaptureEventBridge> m_bridge;
+    std::unique_ptr<RecordingBin> m_writer;   // the bus observer uses it: lives as long
     GstRef<GstElement> m_camera;
     GstRef<GstElement> m_cameraFormat;
     GstRef<GstElement> m_decoder;
@@ -170,6 +185,7 @@ private:
     bool m_directRender = false;
     bool m_noAudio = false;
     bool m_deviceLost = false;
+    bool m_writerFailureReported = false;
     HResult m_lastInitResult = kHrOk;
     VideoRect m_previewRect;
     FrameSize m_previewSize{640, 480};

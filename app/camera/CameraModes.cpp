@@ -210,12 +210,14 @@ void CameraModes::DeviceLost()
 {
     CameraModeFlags& flags = m_host.Flags();
     CCaptureGraph* engine = m_host.Engine();
+    const bool wasRecording = flags.recordingOn;
     m_host.StopSeriesWorker();
     if (engine) {
-        if (flags.previewOn)
-            engine->Stop();
+        // The recording is finished first: stopping the preview under it would cut its file.
         if (flags.recordingOn)
             m_host.StopRecordingOfLostCamera();
+        if (flags.previewOn)
+            engine->Stop();
         engine->RemoveCameraFilter();
     }
     if (flags.fullScreenOn)
@@ -225,10 +227,11 @@ void CameraModes::DeviceLost()
     m_host.KillRecordingTimer();
     m_host.ShowImageView(true);
     WriteSettingString(kSectionDevice, kKeyDeviceChanged, "TRUE");
-    if (flags.previewOn || flags.recordingOn) {
+    if (flags.previewOn || flags.recordingOn || wasRecording) {
         flags.previewOn = false;
         flags.recordingOn = false;
-        ShowMessage(kStrCameraCannotStart, m_host.OwnerWindow());
+        if (!(wasRecording && m_host.ReportLostRecording()))
+            ShowMessage(kStrCameraCannotStart, m_host.OwnerWindow());
     }
     if (engine) {
         const QString vid = QString::fromStdString(ReadSettingString(kSectionDevice, kKeySelectedVid));
@@ -250,6 +253,8 @@ void CameraModes::StopCameraActivity()
     const CameraModeFlags& flags = m_host.Flags();
     if (!flags.previewOn && !flags.recordingOn)
         return;
+    if (flags.recordingOn)
+        m_host.EndRecording();
     if (flags.seriesOn)
         m_host.ToggleSeries();
     else
@@ -261,8 +266,9 @@ void CameraModes::Suspend()
     const CameraModeFlags& flags = m_host.Flags();
     if (flags.fullScreenOn)
         LeaveFullScreen();
+    // Unfiltered: a suspend within 3 s of the start must still finish the file.
     if (flags.recordingOn)
-        m_host.ToggleVideo();
+        m_host.EndRecording();
     if (flags.seriesOn)
         m_host.ToggleSeries();
     if (flags.previewOn)
