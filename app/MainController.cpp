@@ -4,6 +4,7 @@
 #include "ImageArea.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
+#include "app/camera/CaptureOptionsCommand.h"
 #include "app/camera/VideoRecorder.h"
 #include "capture/CaptureGraph.h"
 #include "capture/TestCamera.h"
@@ -361,6 +362,8 @@ void CMainController::onSkinCommand(int id)
     if (m_cameraModes && m_cameraModes->HandleCommand(id))
         return;
     if (m_video && m_video->HandleCommand(id))
+        return;
+    if (m_cameraModes && HandleCaptureOptionsCommand(id, *m_cameraModes, *this))
         return;
     switch (id) {
     case kCmdTarnell:
