@@ -5,6 +5,7 @@
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
 #include "app/camera/CaptureOptionsCommand.h"
+#include "app/camera/RulerCommands.h"
 #include "app/camera/VideoRecorder.h"
 #include "capture/CaptureGraph.h"
 #include "capture/TestCamera.h"
@@ -53,6 +54,7 @@ CMainController::CMainController(CCamlynApp& app)
 
 CMainController::~CMainController()
 {
+    m_ruler.reset();
     m_video.reset();
     m_cameraModes.reset();
     m_engine.reset();
@@ -136,6 +138,7 @@ void CMainController::createEngine()
     m_engine->Open();
     m_cameraModes = std::make_unique<CameraModes>(*this);
     m_video = std::make_unique<VideoRecorder>(*this, *this);
+    m_ruler = std::make_unique<RulerCommands>(*this, *this);
 }
 
 void CMainController::placePreview()
@@ -183,6 +186,8 @@ void CMainController::UpdateRulerZoomButtons()
     // Without the ruler the zoom buttons belong to the picture.
     if (!m_flags.rulerOn)
         updateZoomButtons();
+    else if (m_ruler)
+        m_ruler->UpdateZoomButtons();
 }
 
 void CMainController::StopSeriesWorker()
@@ -231,12 +236,8 @@ void CMainController::EnableControl(int commandId, bool enabled)
 
 void CMainController::HideRuler()
 {
-    if (!m_flags.rulerOn)
-        return;
-    m_flags.rulerOn = false;
-    ShowControl(kCmdRule, true);
-    ShowControl(kCmdMyRule, false);
-    UpdateRulerZoomButtons();
+    if (m_flags.rulerOn && m_ruler)
+        m_ruler->Toggle();
 }
 
 void CMainController::OpenFolder(const QString& folder)
@@ -364,6 +365,8 @@ void CMainController::onSkinCommand(int id)
     if (m_video && m_video->HandleCommand(id))
         return;
     if (m_cameraModes && HandleCaptureOptionsCommand(id, *m_cameraModes, *this))
+        return;
+    if (m_ruler && m_ruler->HandleCommand(id))
         return;
     switch (id) {
     case kCmdTarnell:
@@ -613,6 +616,7 @@ bool CMainController::closeCheck()
         m_engine->Stop();
     m_flags.previewOn = false;
     WriteSettingString(kSectionDevice, "Device Changed", "FALSE");
+    m_ruler.reset();
     m_video.reset();
     m_cameraModes.reset();
     m_engine.reset();

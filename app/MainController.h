@@ -18,6 +18,7 @@ namespace camlyn {
 class CCamlynApp;
 class CameraModes;
 class VideoRecorder;
+class RulerCommands;
 class ImageArea;
 class SkinDescription;
 
@@ -121,6 +122,7 @@ private:
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
     std::unique_ptr<VideoRecorder> m_video;
+    std::unique_ptr<RulerCommands> m_ruler;
     ImageArea* m_imageArea = nullptr;
     QWidget* m_storyboardArea = nullptr;
     QRect m_windowRect;

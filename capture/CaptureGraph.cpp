@@ -105,6 +105,7 @@ CCaptureGraph::CCaptureGraph(QObject* controller, std::unique_ptr<PreviewPresent
       m_writer(std::make_unique<RecordingBin>()), m_previewRect(previewRect)
 {
     EnsureGstInitialised();
+    m_presenter->SetOverlayInput([this](int x, int y, VideoRect video) { RulerMouse(x, y, video); });
 }
 
 CCaptureGraph::~CCaptureGraph()
@@ -323,6 +324,7 @@ bool CCaptureGraph::CreateRenderer()
     m_renderer = RefObject(bin);
     m_vmr9 = kind == RendererKind::Widget;
     m_presenter->SetRenderer(kind);
+    CreateOverlay();
     return gst_bin_add(GST_BIN(m_pipeline.get()), m_renderer.get());
 }
 

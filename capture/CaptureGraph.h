@@ -14,6 +14,7 @@
 #include "capture/CaptureResult.h"
 #include "capture/GstHandles.h"
 #include "capture/PreviewPresenter.h"
+#include "capture/RulerOverlay.h"
 
 #include <cstdint>
 #include <memory>
@@ -143,6 +144,15 @@ public:
     // Set from the writer's first error (disk full, size limit) until the next start.
     bool RecordingFailed() const;
 
+    // The live ruler (widget renderer only; with the legacy renderer it is not available
+    // and the calls do nothing). SelectRuler refuses (kHrFail) an index other than 0 or 1.
+    bool RulerAvailable() const { return m_ruler.Available(); }
+    HResult SelectRuler(int index);
+    void ShowRuler(bool visible);
+    HResult MoveRuler(float x, float y);
+    void RulerMouse(int x, int y, VideoRect video);
+    const RulerOverlay& Ruler() const { return m_ruler; }
+
 private:
     HResult BuildGraph(GstElement* camera, RecordFlag record);
     HResult AddCameraAndStillFilter(GstElement* camera);
@@ -157,6 +167,7 @@ private:
     void OnBusMessage(GstMessage* message);
     void LayOutVideo(AttachFlag attach);
     bool RebuildsForRecording();
+    void CreateOverlay();
 
     QObject* m_controller;
     CaptureGraphOptions m_options;
@@ -188,6 +199,7 @@ private:
     bool m_writerFailureReported = false;
     HResult m_lastInitResult = kHrOk;
     VideoRect m_previewRect;
+    RulerOverlay m_ruler;
     FrameSize m_previewSize{640, 480};
     AspectRatio m_aspect{4, 3};
 };
