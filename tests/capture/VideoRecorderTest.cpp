@@ -78,11 +78,25 @@ public:
     int seconds = 0;
     std::map<int, bool> enables;
     QStringList opened;
+    bool ReportLostRecording() override
+    {
+        ShowMessage(31131, this, {video->File()});
+        return true;
+    }
+
     qint64 now = 0;
     int freeKiB = -1;
     std::unique_ptr<CCaptureGraph> engine;
     std::unique_ptr<CameraModes> modes;
     std::unique_ptr<VideoRecorder> video;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if ((modes && modes->HandleMessage(e)) || (video && video->HandleMessage(e)))
+            return true;
+        return QWidget::event(e);
+    }
 };
 
 class VideoRecorderTest : public testing::Test {
@@ -244,6 +258,28 @@ TEST_F(VideoRecorderTest, StopRequestEndsTheRecordingFirstEvenWithinThreeSeconds
     fgets(line, sizeof line, pipe);
     EXPECT_EQ(pclose(pipe), 0);
     EXPECT_GT(std::atoi(line), 10) << "the file must be finished and playable";
+}
+
+TEST_F(VideoRecorderTest, UnpluggedCameraSaysWhereTheRecordingWasSaved)
+{
+    c->PressAt(1000);
+    ASSERT_TRUE(c->flags.recordingOn);
+    const QString file = c->video->File();
+    test::WaitFor([] { return false; }, 2000);
+    SetTestCameraPresent(false);
+    ASSERT_TRUE(test::WaitFor([&] { return !c->flags.recordingOn && !m_answerer.Texts().isEmpty(); }));
+    EXPECT_EQ(m_answerer.Texts(), QStringList{FormatResText(ResString(31131), {file})});
+    EXPECT_FALSE(c->flags.previewOn);
+    EXPECT_FALSE(c->video->TimerRunning());
+    EXPECT_TRUE(c->opened.isEmpty());
+    EXPECT_FALSE(c->engine->IsRecording());
+    const QString probe = "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file + "'";
+    FILE* pipe = popen(probe.toLocal8Bit().constData(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[64] = {};
+    fgets(line, sizeof line, pipe);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_NEAR(std::atof(line), 2.0, 0.7);
 }
 
 } // namespace
