@@ -3,6 +3,7 @@
 #include "Environment.h"
 #include "KeepAwake.h"
 #include "MainController.h"
+#include "ProjectCommands.h"
 #include "SingleInstance.h"
 #include "SplashDialog.h"
 #include "base/ResolutionTable.h"
@@ -10,6 +11,7 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "app/controller/CommandIds.h"
+#include "StoryboardCommands.h"
 #include "project/list/ProjectList.h"
 #include "skin/model/SkinDescription.h"
 #include "viewer/history/OpenPictureList.h"
@@ -41,12 +43,16 @@ int splashMinimumMs()
 } // namespace
 
 CCamlynApp::CCamlynApp()
+    : m_openPictures(std::make_unique<OpenPictureList>())
 {
     s_app = this;
 }
 
 CCamlynApp::~CCamlynApp()
 {
+    if (m_controller && m_controller->storyboard())
+        m_controller->storyboard()->setList(nullptr);
+    m_projectList.reset();
     m_controller.reset();
     s_app = nullptr;
 }
@@ -58,7 +64,30 @@ CCamlynApp* CCamlynApp::instance()
 
 void CCamlynApp::replaceProjectList(std::unique_ptr<ProjectList> list)
 {
+    // The strip lets go of the old list before it is destroyed.
+    if (m_controller && m_controller->storyboard())
+        m_controller->storyboard()->setList(list.get());
     m_projectList = std::move(list);
+}
+
+std::unique_ptr<ProjectList> CCamlynApp::newProjectList()
+{
+    if (!m_listMessages)
+        m_listMessages = std::make_unique<ProjectListMessages>([this]() -> QWidget* { return m_controller.get(); });
+    auto list = std::make_unique<ProjectList>([this](std::function<void()> call) {
+        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    });
+    list->setPrompter(m_listMessages.get());
+    list->setOpenPictures(m_openPictures.get());
+    list->setObserver(m_listObserver);
+    return list;
+}
+
+void CCamlynApp::setListObserver(ProjectListObserver* observer)
+{
+    m_listObserver = observer;
+    if (m_projectList)
+        m_projectList->setObserver(observer);
 }
 
 bool CCamlynApp::InitInstance()
@@ -88,7 +117,7 @@ bool CCamlynApp::InitInstance()
         QApplication::restoreOverrideCursor();
         splash.reset();
         m_projectList.reset();
-        m_openPictures.reset();
+        m_openPictures->CloseAll();
         return false;
     };
 
@@ -102,8 +131,7 @@ bool CCamlynApp::InitInstance()
     if (!CheckEnvironment())
         return fail();
 
-    m_openPictures = std::make_unique<OpenPictureList>();
-    m_projectList = std::make_unique<ProjectList>();
+    m_projectList = newProjectList();
 
     m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultName());
     if (!m_instance->claim())
@@ -118,7 +146,7 @@ bool CCamlynApp::InitInstance()
                 m_controller->bringToFront();
             });
     m_controller->placeStoryboard();
-    (void)ReadSettingInt(kSectionGeneral, "Do not show tip", 1);
+    (void)ReadSettingInt(kSectionGeneral, kKeyDoNotShowTip, 1);
     m_controller->show();
     splash.reset();
     QApplication::restoreOverrideCursor();
@@ -139,9 +167,11 @@ bool CCamlynApp::createView()
 
     m_controller = std::make_unique<CMainController>(*this);
     if (!m_controller->create(m_skin)) {
-        // Without the main window's description there would be no window to close the
-        // program with, so the start ends here.
+        // A skin bitmap missing or damaged: without the main window there is nothing to
+        // close the program with, so the start ends here, with the skin's message.
         m_controller.reset();
+        QApplication::restoreOverrideCursor();
+        ShowMessage(kStrSkinDamaged);
         return false;
     }
     return true;

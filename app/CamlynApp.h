@@ -13,6 +13,8 @@ class CMainController;
 class KeepAwake;
 class OpenPictureList;
 class ProjectList;
+class ProjectListMessages;
+class ProjectListObserver;
 class SingleInstance;
 class SkinDescription;
 
@@ -34,6 +36,13 @@ public:
     OpenPictureList* openPictures() const { return m_openPictures.get(); }
     // New, Open and Remove all replace the list.
     void replaceProjectList(std::unique_ptr<ProjectList> list);
+    // An empty list wired to the program: results of its loader come back to the UI thread
+    // by queued calls, its messages are message boxes, and it knows the open pictures and
+    // the observer of the lists.
+    std::unique_ptr<ProjectList> newProjectList();
+    // Who hears about the lists' changes (the storyboard, or the project commands until
+    // there is one); set on the current list and every new one.
+    void setListObserver(ProjectListObserver* observer);
 
 private:
     bool createView();
@@ -41,6 +50,8 @@ private:
     std::unique_ptr<KeepAwake> m_keepAwake;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<OpenPictureList> m_openPictures;
+    std::unique_ptr<ProjectListMessages> m_listMessages;
+    ProjectListObserver* m_listObserver = nullptr;
     std::unique_ptr<ProjectList> m_projectList;
     std::shared_ptr<const SkinDescription> m_skin;
     std::unique_ptr<CMainController> m_controller;

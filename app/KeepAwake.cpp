@@ -36,8 +36,10 @@ KeepAwake::KeepAwake()
         QDBusInterface logind("org.freedesktop.login1", "/org/freedesktop/login1",
                               "org.freedesktop.login1.Manager", system);
         if (logind.isValid()) {
+            // Only idling: a "sleep" block would refuse the suspend the user asks for (lid,
+            // menu), and the camera's own suspend handling would never run.
             QDBusReply<QDBusUnixFileDescriptor> reply =
-                logind.call("Inhibit", "idle:sleep", "Camlyn", kReason, "block");
+                logind.call("Inhibit", "idle", "Camlyn", kReason, "block");
             if (reply.isValid() && reply.value().isValid())
                 m_logindFd = ::dup(reply.value().fileDescriptor());
         }

@@ -1,7 +1,8 @@
 #pragma once
-// Keeps the display and the machine awake while the program runs: a screen-saver inhibit on
-// the session bus and an idle/sleep inhibitor lock from logind. Best effort: silent without
-// a bus. Released when the object is destroyed.
+// Keeps the display and the machine from idling while the program runs: a screen-saver
+// inhibit on the session bus and an "idle" inhibitor lock from logind. A suspend the user
+// asks for still happens. Best effort: silent without a bus. Released when the object is
+// destroyed.
 
 #include <QtCore/QString>
 
@@ -15,7 +16,7 @@ public:
     KeepAwake& operator=(const KeepAwake&) = delete;
 
     bool screenSaverInhibited() const { return m_cookie != 0; }
-    bool sleepInhibited() const { return m_logindFd >= 0; }
+    bool idleInhibited() const { return m_logindFd >= 0; }
 
 private:
     unsigned m_cookie = 0;

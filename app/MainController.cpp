@@ -1,12 +1,15 @@
 #include "MainController.h"
 
 #include "CamlynApp.h"
-#include "ImageArea.h"
+#include "PictureCommands.h"
+#include "StoryboardCommands.h"
+#include "ProjectCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
 #include "app/camera/CaptureOptionsCommand.h"
 #include "app/camera/RulerCommands.h"
 #include "app/camera/VideoRecorder.h"
+#include "app/camera/CapturedPictures.h"
 #include "capture/CaptureGraph.h"
 #include "capture/TestCamera.h"
 #include "capture/ui/PreviewWindows.h"
@@ -15,6 +18,8 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "project/list/ProjectList.h"
+#include "project/ui/CamlynProjectView.h"
+#include "viewer/ui/CamlynImageView.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
@@ -44,7 +49,7 @@ std::vector<SkinButtonBinding> buttonBindings()
 } // namespace
 
 CMainController::CMainController(CCamlynApp& app)
-    : m_app(app), m_counters(TodayUtc())
+    : m_app(app), m_counters(TodayUtc()), m_storyboard(std::make_unique<StoryboardCommands>(*this, app))
 {
     setWindowTitle(kMessageCaption);
     setObjectName("CMainController");
@@ -56,6 +61,9 @@ CMainController::~CMainController()
 {
     m_ruler.reset();
     m_video.reset();
+    m_capture.reset();
+    m_pictureCommands.reset();
+    m_projectCommands.reset();
     m_cameraModes.reset();
     m_engine.reset();
     m_counters.storeNumbers();
@@ -83,10 +91,16 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
     resize(size);
     layoutForSize(size);
 
-    m_imageArea = new ImageArea(this);
+    m_imageArea = new CCamlynImageView(m_app.openPictures(), this);
     if (CSkinControl* view = findControl("Image View"))
         m_imageArea->setGeometry(view->rectInWindow());
     m_imageArea->show();
+    m_pictureCommands = std::make_unique<PictureCommands>(
+        m_app, m_imageArea, this,
+        PictureCommandHooks{[this] { UpdateEnables(); }, [this](int percent) { setZoomPercent(percent); },
+                            [this](const char* control, bool on) { setControlEnabled(control, on); },
+                            [this](int command) { zoom(command); }});
+    m_projectCommands = std::make_unique<ProjectCommands>(m_app, *this);
 
     setMinimumSize(minimumSkinSize());
     // F1 opens the help page from any window of the program.
@@ -108,12 +122,8 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
 void CMainController::placeStoryboard()
 {
     setGeometry(m_windowRect);
-    if (findControl("Previous Image") && findControl("Next Image") && !m_storyboardArea) {
-        m_storyboardArea = new QWidget(this);
-        m_storyboardArea->setObjectName("Storyboard Viewer");
-        m_storyboardArea->setGeometry(storyboardRect());
-        m_storyboardArea->show();
-    }
+    if (findControl("Previous Image") && findControl("Next Image"))
+        m_storyboard->place(storyboardRect());
     setControlVisible("Restore", false);
 }
 
@@ -139,6 +149,9 @@ void CMainController::createEngine()
     m_cameraModes = std::make_unique<CameraModes>(*this);
     m_video = std::make_unique<VideoRecorder>(*this, *this);
     m_ruler = std::make_unique<RulerCommands>(*this, *this);
+    const CalendarDate start = m_counters.startDate();
+    m_capture = std::make_unique<PictureCapture>(*this, m_counters.imageCounter(),
+                                                 NameDate{start.year, start.month, start.day});
 }
 
 void CMainController::placePreview()
@@ -192,12 +205,28 @@ void CMainController::UpdateRulerZoomButtons()
 
 void CMainController::StopSeriesWorker()
 {
-    m_flags.seriesOn = false;
+    if (m_capture)
+        m_capture->StopWorker();
 }
 
 void CMainController::ToggleSeries()
 {
-    onSkinCommand(m_flags.seriesOn ? kCmdMyMultiCapture : kCmdMultiCapture);
+    if (m_capture)
+        m_capture->ToggleSeries();
+}
+
+std::vector<uint8_t> CMainController::GrabFrame()
+{
+    if (!m_engine)
+        return {};
+    return m_flags.rulerOn ? m_engine->SnapshotFromRenderer() : m_engine->SnapshotFromFilter();
+}
+
+void CMainController::PictureSaved(const std::string& path, const CDibImage* picture)
+{
+    if (ProjectList* list = m_app.projectList())
+        AddCapturedPicture(*list, path, picture);
+    UpdateEnables();
 }
 
 void CMainController::ToggleVideo()
@@ -287,6 +316,8 @@ void CMainController::UpdateEnables()
             continue;
         setControlEnabled(row.control, on);
     }
+    if (m_pictureCommands)
+        m_pictureCommands->UpdateUndoRedo(choice.column);
     setControlEnabled("Maximize", !m_flags.recordingOn);
     setControlVisible("Acquire", !m_flags.previewOn);
     setControlVisible("My Acquire", m_flags.previewOn);
@@ -362,6 +393,12 @@ void CMainController::onSkinCommand(int id)
 {
     if (m_cameraModes && m_cameraModes->HandleCommand(id))
         return;
+    if (m_storyboard->handleCommand(id))
+        return;
+    if (m_projectCommands && m_projectCommands->HandleCommand(id))
+        return;
+    if (m_pictureCommands && m_pictureCommands->HandleCommand(id))
+        return;
     if (m_video && m_video->HandleCommand(id))
         return;
     if (m_cameraModes && HandleCaptureOptionsCommand(id, *m_cameraModes, *this))
@@ -369,6 +406,14 @@ void CMainController::onSkinCommand(int id)
     if (m_ruler && m_ruler->HandleCommand(id))
         return;
     switch (id) {
+    case kCmdCapture:
+        if (m_capture)
+            m_capture->Capture();
+        break;
+    case kCmdMultiCapture:
+    case kCmdMyMultiCapture:
+        ToggleSeries();
+        break;
     case kCmdTarnell:
     case kCmdWebsite:
         OpenWebsite();
@@ -460,8 +505,14 @@ void CMainController::zoom(int command)
     }
     m_zoomPercent = ZoomPercent(next);
     setStatus(StatusMode::Zoom);
-    m_imageArea->setZoomLevel(next);
+    m_imageArea->SetZoom(next);
     updateZoomButtons();
+}
+
+void CMainController::setZoomPercent(int percent)
+{
+    m_zoomPercent = percent;
+    setStatus(StatusMode::Zoom);
 }
 
 void CMainController::updateZoomButtons()
@@ -499,8 +550,8 @@ void CMainController::layoutChildren()
     if (m_imageArea)
         if (CSkinControl* view = findControl("Image View"))
             m_imageArea->setGeometry(view->rectInWindow());
-    if (m_storyboardArea)
-        m_storyboardArea->setGeometry(storyboardRect());
+    if (CCamlynProjectView* strip = m_storyboard->view())
+        strip->setGeometry(storyboardRect());
 }
 
 QRect CMainController::storyboardRect() const
@@ -564,6 +615,8 @@ void CMainController::keyPressEvent(QKeyEvent* event)
         SetTestCameraPresent(!IsTestCameraPresent());
         return;
     }
+    if (m_storyboard->handleKey(event))
+        return;
     CSkinnedWindow::keyPressEvent(event);
 }
 
@@ -572,8 +625,7 @@ void CMainController::keyPressEvent(QKeyEvent* event)
 void CMainController::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_stripTimer) {
-        // The storyboard strip scrolls while its arrow buttons are held; it arrives with the
-        // storyboard view.
+        m_storyboard->repeatHeldArrow();
         return;
     }
     CSkinnedWindow::timerEvent(event);
@@ -596,26 +648,23 @@ void CMainController::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainController::dropEvent(QDropEvent* event)
 {
-    ProjectList* list = m_app.projectList();
-    if (!list)
-        return;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            list->add(url.toLocalFile().toStdString());
-    event->acceptProposedAction();
-    UpdateEnables();
+    m_storyboard->dropFiles(event);
 }
 
 // ---- closing -----------------------------------------------------------------------------
 
 bool CMainController::closeCheck()
 {
+    if (m_capture && !m_capture->CloseCheck())
+        return false;
+    if (!RunSavePrompt(this))
+        return false;
     // A recording is finished before the camera goes.
     EndRecording();
     if (m_flags.previewOn && m_engine)
         m_engine->Stop();
     m_flags.previewOn = false;
-    WriteSettingString(kSectionDevice, "Device Changed", "FALSE");
+    WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueFalse);
     m_ruler.reset();
     m_video.reset();
     m_cameraModes.reset();

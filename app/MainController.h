@@ -7,6 +7,7 @@
 
 #include "app/camera/CameraModeHost.h"
 #include "app/camera/VideoRecorder.h"
+#include "app/camera/PictureCapture.h"
 #include "app/controller/ControllerLogic.h"
 #include "app/controller/ControllerTables.h"
 #include "skin/ui/SkinnedWindow.h"
@@ -19,10 +20,14 @@ class CCamlynApp;
 class CameraModes;
 class VideoRecorder;
 class RulerCommands;
-class ImageArea;
+class CCamlynImageView;
+class PictureCommands;
+class ProjectCommands;
 class SkinDescription;
+class StoryboardCommands;
 
-class CMainController : public CSkinnedWindow, public CameraModeHost, public RecordingHost {
+class CMainController : public CSkinnedWindow, public CameraModeHost, public PictureCaptureHost,
+                        public RecordingHost {
     Q_OBJECT
 public:
     explicit CMainController(CCamlynApp& app);
@@ -36,14 +41,19 @@ public:
     // The enable update after every mode change.
     void UpdateEnables() override;
     // Progress of a long operation by its remaining step count.
-    void ReportProgress(int remaining);
+    void ReportProgress(int remaining) override;
 
     DailyCounters& counters() { return m_counters; }
     CameraModeFlags& flags() { return m_flags; }
     CameraModes* cameraModes() const { return m_cameraModes.get(); }
+    PictureCapture* pictureCapture() const { return m_capture.get(); }
     bool isMaximised() const { return m_maximised; }
     int zoomPercent() const { return m_zoomPercent; }
-    ImageArea* imageArea() const { return m_imageArea; }
+    StoryboardCommands* storyboard() const { return m_storyboard.get(); }
+    CCamlynImageView* imageArea() const { return m_imageArea; }
+    PictureCommands* pictureCommands() const { return m_pictureCommands.get(); }
+    // The status shows `percent` as the zoom (after a resize).
+    void setZoomPercent(int percent);
 
     enum class StatusMode { Zoom, Preview, Recording, Progress };
     void setStatus(StatusMode mode, int percent = 0);
@@ -79,6 +89,10 @@ public:
     void HideRuler() override;
     void OpenFolder(const QString& folder) override;
     VideoRecorder* videoRecorder() const { return m_video.get(); }
+
+    // What still and series capture need from the window.
+    std::vector<uint8_t> GrabFrame() override;
+    void PictureSaved(const std::string& path, const CDibImage* picture) override;
 
 public slots:
     // Another copy of the program asked for this window.
@@ -123,8 +137,11 @@ private:
     std::unique_ptr<CameraModes> m_cameraModes;
     std::unique_ptr<VideoRecorder> m_video;
     std::unique_ptr<RulerCommands> m_ruler;
-    ImageArea* m_imageArea = nullptr;
-    QWidget* m_storyboardArea = nullptr;
+    std::unique_ptr<PictureCapture> m_capture;
+    CCamlynImageView* m_imageArea = nullptr;
+    std::unique_ptr<PictureCommands> m_pictureCommands;
+    std::unique_ptr<ProjectCommands> m_projectCommands;
+    std::unique_ptr<StoryboardCommands> m_storyboard;
     QRect m_windowRect;
     QString m_statusText;
     int m_progressDots = 0;

@@ -3,6 +3,11 @@
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace camlyn {
@@ -17,7 +22,27 @@ QString SingleInstance::defaultName()
 {
     // CAMLYN_INSTANCE_NAME lets automated runs keep apart from a copy the user runs.
     QString name = qEnvironmentVariable("CAMLYN_INSTANCE_NAME");
-    return name.isEmpty() ? QStringLiteral("Camlyn-%1").arg(::getuid()) : name;
+    if (name.isEmpty())
+        name = QStringLiteral("Camlyn-%1").arg(::getuid());
+    const QString folder = SocketFolder();
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+}
+
+QString SingleInstance::SocketFolder()
+{
+    // The user's runtime folder is private to the user, so nobody else can take the name
+    // away; the shared /tmp would let any other user block the start with a file of theirs.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        return runtime;
+    const QByteArray fallback = QDir::tempPath().toLocal8Bit() + "/camlyn-" + QByteArray::number(::getuid());
+    (void)::mkdir(fallback.constData(), 0700);
+    struct stat st {};
+    // Someone else's folder (or one others may write into) is no better than /tmp itself.
+    if (::lstat(fallback.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return QString::fromLocal8Bit(fallback);
 }
 
 bool SingleInstance::claim()
@@ -34,8 +59,15 @@ bool SingleInstance::claim()
     QLocalServer::removeServer(m_name);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name))
-        return false;
+    if (!m_server->listen(m_name)) {
+        // Without the socket a second copy cannot find this one; that is no reason to keep
+        // the user from working with this one.
+        std::fprintf(stderr, "Camlyn: cannot listen on %s (%s); starting without the single-copy check\n",
+                     qPrintable(m_name), qPrintable(m_server->errorString()));
+        delete m_server;
+        m_server = nullptr;
+        return true;
+    }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = m_server->nextPendingConnection()) {
             connect(client, &QLocalSocket::readyRead, this, [this, client] {

@@ -17,11 +17,10 @@
 
 namespace camlyn {
 
-static constexpr std::string_view kKeyNoDeleteWarning = "Do not show warning dialog when deleting files";
 
 void OpenWebsite()
 {
-    std::string site = ReadSettingString(kSectionGeneral, "Website");
+    std::string site = ReadSettingString(kSectionGeneral, kKeyWebsite);
     QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(site.empty() ? kMakerWebsite : site)));
 }
 
@@ -37,7 +36,7 @@ int RunPreferencesDialog(QWidget* parent, DailyCounters& counters)
         return -1;
     auto* ask = FindControlAs<QCheckBox>(dialog.get(), 1006);
     if (ask)
-        ask->setChecked(ReadSettingInt(kSectionGeneral, kKeyNoDeleteWarning, 1) == 0);
+        ask->setChecked(ReadSettingInt(kSectionGeneral, kKeyNoDeleteWarning, 0) == 0);
     if (auto* resetImages = FindControlAs<QPushButton>(dialog.get(), 1007))
         QObject::connect(resetImages, &QPushButton::clicked, [resetImages, &counters] {
             counters.resetImageNumber();

@@ -1,5 +1,6 @@
 #include "DataFileKey.h"
 
+#include "OutputFile.h"
 #include "Settings.h"
 
 #include <array>
@@ -147,8 +148,9 @@ bool StampDataFileKey(const std::string& path, std::string* error)
     bool wide = digits->second == 32;
     for (size_t i = 0; i < 16; ++i)
         data[digits->first + (wide ? 2 * i : i)] = static_cast<uint8_t>(text[i]);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size())))
+    // A stamp that fails half-way (full disk) must leave the description as it was.
+    OutputFile out(path);
+    if (!out.Write(data.data(), data.size()) || !out.Commit())
         return fail("cannot write the file");
     return true;
 }

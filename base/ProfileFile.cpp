@@ -1,5 +1,7 @@
 #include "ProfileFile.h"
 
+#include "base/OutputFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -246,34 +248,8 @@ bool ProfileFile::save(const std::string& path) const
         if (m_encoding == Encoding::Utf16LeBom)
             bytes.insert(0, "\xFF\xFE", 2);
     }
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    struct stat st {};
-    // Keep the permissions of the file being replaced; a new file gets the usual 0644.
-    fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    OutputFile out(path);
+    return out.Write(bytes.data(), bytes.size()) && out.Commit();
 }
 
 } // namespace camlyn

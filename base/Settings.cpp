@@ -88,16 +88,9 @@ int ReadProfileInt(const std::string& path, std::string_view section, std::strin
 std::string ReadProfileString(const std::string& path, std::string_view section,
                               std::string_view key, std::string_view defaultValue)
 {
+    // The whole value: a folder path cut at a fixed length would silently name another folder.
     auto v = ProfileFile::load(path).value(section, key);
-    std::string s = v ? *v : std::string(defaultValue);
-    if (s.size() > kMaxSettingLength) {
-        size_t cut = kMaxSettingLength;
-        // Never cut a UTF-8 sequence in half.
-        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
-            --cut;
-        s.resize(cut);
-    }
-    return s;
+    return v ? *v : std::string(defaultValue);
 }
 
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,

@@ -3,16 +3,12 @@
 // written key by key. Nothing is cached, so every reader sees the last value written.
 // Used from the user-interface thread.
 
+#include "base/SettingsKeys.h"
+
 #include <string>
 #include <string_view>
 
 namespace camlyn {
-
-inline constexpr std::string_view kSectionGeneral = "General";
-inline constexpr std::string_view kSectionDevice = "Device";
-
-// Longest string a read returns, in bytes (a 260-character buffer less its terminator).
-inline constexpr size_t kMaxSettingLength = 259;
 
 // The folder of the executable, with a trailing '/'. CAMLYN_PROGRAM_DIR overrides it
 // (tests and tools that run outside the program folder).
@@ -25,7 +21,7 @@ const std::string& GetSettingsPath();
 // The choice behind GetSettingsPath, for a given folder (creates the config folder).
 std::string SettingsPathFor(const std::string& programFolder, bool folderWritable);
 
-// A missing file or key yields the default; a present key is parsed as a decimal integer
+// A missing file or key yields the default; strings come back whole, however long; a present key is parsed as a decimal integer
 // (leading sign and digits; anything else reads as 0).
 int ReadSettingInt(std::string_view section, std::string_view key, int defaultValue);
 std::string ReadSettingString(std::string_view section, std::string_view key,

@@ -12,9 +12,6 @@ namespace camlyn {
 
 namespace {
 
-constexpr std::string_view kKeySelectedVid = "Selected VID";
-constexpr std::string_view kKeySelectedPid = "Selected PID";
-constexpr std::string_view kKeyDeviceCount = "Device Count";
 constexpr int kDefaultDeviceCount = 15;
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
@@ -106,10 +103,10 @@ bool ApplyKnownModel(CaptureDevice& camera)
     if (count <= 0)
         return false;
     for (int n = 1; n <= count; ++n) {
-        const std::string row = std::to_string(n);
-        if (EqualsNoCase(camera.vid, ReadSettingString(kSectionDevice, "VID" + row)) &&
-            EqualsNoCase(camera.pid, ReadSettingString(kSectionDevice, "PID" + row))) {
-            const std::string label = ReadSettingString(kSectionDevice, "Display Name" + row);
+        if (EqualsNoCase(camera.vid, ReadSettingString(kSectionDevice, KnownModelKey(kKeyPrefixVid, n))) &&
+            EqualsNoCase(camera.pid, ReadSettingString(kSectionDevice, KnownModelKey(kKeyPrefixPid, n)))) {
+            const std::string label =
+                ReadSettingString(kSectionDevice, KnownModelKey(kKeyPrefixDisplayName, n));
             camera.label = label.empty() ? camera.name : label;
             break;
         }

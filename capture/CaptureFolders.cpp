@@ -26,7 +26,7 @@ std::string DefaultCaptureFolder()
 {
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
-        documents = QDir::homePath() + QStringLiteral("/Documents");
+        documents = QDir::homePath();
     const QString folder = QDir(documents).filePath(QStringLiteral("Solvex Camlyn"));
     QDir().mkpath(folder);
     return folder.toStdString();

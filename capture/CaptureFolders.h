@@ -1,7 +1,7 @@
 #pragma once
 // The folders pictures and videos are saved in: the stored "Photo Path" / "Video Path"
 // (section "Device"), or when empty the sub-folder "Solvex Camlyn" of the user's Documents
-// folder (the home folder's "Documents" when the system names none). The folder is created
+// folder (the home folder when the system names none). The folder is created
 // when missing. Returned without a trailing separator.
 
 #include <string>

@@ -21,10 +21,6 @@ namespace camlyn {
 
 namespace {
 
-constexpr std::string_view kKeyPreviewCx = "Video Preview CX";
-constexpr std::string_view kKeyPreviewCy = "Video Preview CY";
-constexpr std::string_view kKeyRecordCx = "Video Record CX";
-constexpr std::string_view kKeyRecordCy = "Video Record CY";
 constexpr auto kRunSettleTime = std::chrono::milliseconds(190);
 
 
@@ -506,7 +502,12 @@ void CCaptureGraph::OnBusMessage(GstMessage* message)
     GErrorRef errorOwner(error);
     GCharRef debugOwner(debug);
     GstObject* source = GST_MESSAGE_SRC(message);
-    if (source && m_writer->Active() && m_writer->MarkFailedIfWriter(message)) {
+    // The writer's failure, or the microphone's that feeds only the writer, ends the
+    // recording, not the preview.
+    const bool fromMicrophone = source && m_audio && (source == GST_OBJECT(m_audio.get()) ||
+                                                      gst_object_has_as_ancestor(source, GST_OBJECT(m_audio.get())));
+    if (source && m_writer->Active() && (m_writer->MarkFailedIfWriter(message) || fromMicrophone)) {
+        m_writer->MarkFailed();
         if (!m_writerFailureReported) {
             m_writerFailureReported = true;
             PostControllerMessage(m_controller, kMsgRecordingFailed);
@@ -518,10 +519,17 @@ void CCaptureGraph::OnBusMessage(GstMessage* message)
                              gst_object_has_as_ancestor(source, GST_OBJECT(m_camera.get())));
     g_debug("capture graph error from %s: %s (%s)", source ? GST_OBJECT_NAME(source) : "?",
             error ? error->message : "", debug ? debug : "");
-    if (fromCamera && m_running && !m_deviceLost) {
+    // Any error while streaming ends in the lost-device state, whichever element failed: a
+    // graph left running with a dead decoder or renderer would freeze the preview without a
+    // word. The next Acquire rebuilds the whole graph.
+    if (m_running && !m_deviceLost) {
         m_deviceLost = true;
         // The picture has ended: end the sound with it, not when the controller gets to it.
         m_writer->EndSound();
+        if (!fromCamera) {
+            m_failedElement = source ? GST_OBJECT_NAME(source) : "?";
+            m_failureText = error && error->message ? error->message : "";
+        }
         PostControllerMessage(m_controller, kMsgDeviceLost);
     }
 }

@@ -108,7 +108,15 @@ public:
     // Set when the camera failed while streaming; the controller reads and clears it and the
     // next preview start rebuilds the graph.
     bool DeviceLost() const { return m_deviceLost; }
-    void ClearDeviceLost() { m_deviceLost = false; }
+    void ClearDeviceLost()
+    {
+        m_deviceLost = false;
+        m_failedElement.clear();
+    }
+    // The element other than the camera whose error stopped the streaming graph, with its
+    // error text; both empty when the camera itself failed (or nothing did).
+    const std::string& FailedElement() const { return m_failedElement; }
+    const std::string& FailureText() const { return m_failureText; }
 
     // The current frame from the still filter as a packed bottom-up DIB (header, colours,
     // rows). Empty when the filter has no frame or cannot convert it.
@@ -197,6 +205,8 @@ private:
     bool m_noAudio = false;
     bool m_deviceLost = false;
     bool m_writerFailureReported = false;
+    std::string m_failedElement;
+    std::string m_failureText;
     HResult m_lastInitResult = kHrOk;
     VideoRect m_previewRect;
     RulerOverlay m_ruler;

@@ -51,6 +51,7 @@ public:
     // Any thread (the bus sync handler): marks the writer failed when `message` is an error
     // posted from inside it. True when it was.
     bool MarkFailedIfWriter(GstMessage* message);
+    void MarkFailed() { m_failed.store(true); }
 
 private:
     static GstPadProbeReturn DropAfterFailure(GstPad*, GstPadProbeInfo* info, gpointer self);

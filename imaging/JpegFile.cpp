@@ -137,7 +137,26 @@ bool DecodeRows(DecodeContext* ctx)
     return true;
 }
 
-std::unique_ptr<CDibImage> Decode(FILE* file)
+// The smallest libjpeg reduction (1/8, 1/4, 1/2) whose output still covers minWidth x
+// minHeight; 1 when no reduction was asked for.
+unsigned ReductionFor(const jpeg_decompress_struct& cinfo, int minWidth, int minHeight)
+{
+    if (minWidth <= 0 || minHeight <= 0)
+        return 1;
+    for (unsigned denom : {8u, 4u, 2u}) {
+        const long long w = (cinfo.image_width + denom - 1) / denom;
+        const long long h = (cinfo.image_height + denom - 1) / denom;
+        if (w >= minWidth && h >= minHeight)
+            return denom;
+    }
+    return 1;
+}
+
+// Decodes the whole picture, or a reduced one no smaller than minWidth x minHeight when
+// those are positive. The full size is checked against the caps either way, so a reduced
+// read accepts exactly the files a full read accepts.
+std::unique_ptr<CDibImage> Decode(FILE* file, int minWidth = 0, int minHeight = 0,
+                                  int* fullWidth = nullptr, int* fullHeight = nullptr)
 {
     auto ctx = std::make_unique<DecodeContext>();
     InitErrorManager(&ctx->err);
@@ -151,7 +170,15 @@ std::unique_ptr<CDibImage> Decode(FILE* file)
         const int w = int(ctx->cinfo.image_width), h = int(ctx->cinfo.image_height);
         ok = IsAcceptablePictureSize(kDisplayBitsPerPixel, w, h);
         if (ok) {
-            ctx->picture = std::make_unique<CDibImage>(w, h);
+            if (fullWidth)
+                *fullWidth = w;
+            if (fullHeight)
+                *fullHeight = h;
+            ctx->cinfo.scale_num = 1;
+            ctx->cinfo.scale_denom = ReductionFor(ctx->cinfo, minWidth, minHeight);
+            jpeg_calc_output_dimensions(&ctx->cinfo);
+            ctx->picture = std::make_unique<CDibImage>(int(ctx->cinfo.output_width),
+                                                       int(ctx->cinfo.output_height));
             ok = ctx->picture->IsValid() && DecodeRows(ctx.get());
         }
     }
@@ -228,10 +255,21 @@ std::unique_ptr<CDibImage> ReadJpeg(FILE* file, JpegExif exif)
     if (picture && exif == JpegExif::Attach) {
         ExifSegment segment;
         if (FindExifSegment(file, &segment))
-            if (auto block = ExifBlock::FromApp1Payload(segment.payload.data(), segment.payload.size()))
+            if (auto block = ExifBlock::FromApp1Payload(segment.payload.data(), segment.payload.size())) {
                 picture->SetExif(block.get());
+                // Camera and phone pictures open upright.
+                picture = ApplyExifOrientation(std::move(picture), block->Orientation());
+            }
     }
     return picture;
+}
+
+std::unique_ptr<CDibImage> ReadJpegReduced(FILE* file, int minWidth, int minHeight,
+                                           int* fullWidth, int* fullHeight)
+{
+    if (!file)
+        return nullptr;
+    return Decode(file, minWidth, minHeight, fullWidth, fullHeight);
 }
 
 bool ReadJpegHeader(FILE* file, int* width, int* height)
@@ -301,9 +339,12 @@ int64_t FindThumbnailOffset(FILE* file, uint32_t* length)
 std::unique_ptr<CDibImage> ReadJpegThumbnail(FILE* file)
 {
     int64_t offset = FindThumbnailOffset(file, nullptr);
-    if (offset <= 0 || std::fseek(file, long(offset), SEEK_SET) != 0)
+    ExifSegment segment;
+    if (offset <= 0 || !FindExifSegment(file, &segment) || std::fseek(file, long(offset), SEEK_SET) != 0)
         return nullptr;
-    return ReadJpeg(file, JpegExif::Ignore);
+    // The thumbnail is stored as the camera held it, like the main picture.
+    auto block = ExifBlock::FromApp1Payload(segment.payload.data(), segment.payload.size());
+    return ApplyExifOrientation(ReadJpeg(file, JpegExif::Ignore), block ? block->Orientation() : 1);
 }
 
 std::vector<uint8_t> EncodeJpeg(const CDibImage& picture, int quality)

@@ -21,6 +21,10 @@ enum class JpegExif { Ignore, Attach };
 // searched from its start for an EXIF block, which the picture then carries.
 std::unique_ptr<CDibImage> ReadJpeg(FILE* file, JpegExif exif);
 bool ReadJpegHeader(FILE* file, int* width, int* height);
+// A decode reduced by 1/2, 1/4 or 1/8 where the result still covers minWidth x minHeight;
+// the full size goes to *fullWidth, *fullHeight. No EXIF block is attached.
+std::unique_ptr<CDibImage> ReadJpegReduced(FILE* file, int minWidth, int minHeight,
+                                           int* fullWidth, int* fullHeight);
 bool WriteJpeg(FILE* file, const CDibImage& picture, int quality);
 // A complete baseline JPEG of a 24- or 32-bit picture in memory; empty on failure.
 std::vector<uint8_t> EncodeJpeg(const CDibImage& picture, int quality);

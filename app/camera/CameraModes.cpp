@@ -21,10 +21,6 @@ namespace camlyn {
 
 namespace {
 
-constexpr std::string_view kKeyDeviceChanged = "Device Changed";
-constexpr std::string_view kKeySelectedVid = "Selected VID";
-constexpr std::string_view kKeySelectedPid = "Selected PID";
-
 bool IsTrue(const std::string& value) { return QString::fromStdString(value).compare("TRUE", Qt::CaseInsensitive) == 0; }
 
 CPreviewWindows* Windows(CCaptureGraph* engine)
@@ -104,7 +100,7 @@ void CameraModes::Acquire()
             ShowMessage(kStrCameraCannotStart, m_host.OwnerWindow());
             return;
         }
-        WriteSettingString(kSectionDevice, kKeyDeviceChanged, "FALSE");
+        WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueFalse);
         engine->ClearDeviceLost();
     }
     if (flags.previewOn) {
@@ -226,11 +222,20 @@ void CameraModes::DeviceLost()
         engine->Presenter().ShowPreview(false);
     m_host.KillRecordingTimer();
     m_host.ShowImageView(true);
-    WriteSettingString(kSectionDevice, kKeyDeviceChanged, "TRUE");
+    WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueTrue);
     if (flags.previewOn || flags.recordingOn || wasRecording) {
         flags.previewOn = false;
         flags.recordingOn = false;
-        if (!(wasRecording && m_host.ReportLostRecording()))
+        // A recording says where its file was saved. Otherwise the camera's own failure has
+        // its message; any other part is named, so that the user (or support) can tell a
+        // broken decoder from an unplugged camera.
+        if (wasRecording && m_host.ReportLostRecording())
+            ;
+        else if (engine && !engine->FailedElement().empty())
+            ShowMessage(kStrPipelineFailed, m_host.OwnerWindow(),
+                        {QString::fromStdString(engine->FailedElement()),
+                         QString::fromStdString(engine->FailureText())});
+        else
             ShowMessage(kStrCameraCannotStart, m_host.OwnerWindow());
     }
     if (engine) {

@@ -16,13 +16,13 @@ CalendarDate TodayUtc()
 }
 
 DailyCounters::DailyCounters(CalendarDate today)
-    : m_image(ReadSettingInt(kSectionGeneral, "Image ID", 0) + 1),
-      m_video(ReadSettingInt(kSectionGeneral, "Video ID", 0) + 1),
+    : m_image(ReadSettingInt(kSectionGeneral, kKeyImageId, 0) + 1),
+      m_video(ReadSettingInt(kSectionGeneral, kKeyVideoId, 0) + 1),
       m_start(today)
 {
-    CalendarDate stored{ReadSettingInt(kSectionGeneral, "Year", 0),
-                        ReadSettingInt(kSectionGeneral, "Month", 0),
-                        ReadSettingInt(kSectionGeneral, "Day", 0)};
+    CalendarDate stored{ReadSettingInt(kSectionGeneral, kKeyYear, 0),
+                        ReadSettingInt(kSectionGeneral, kKeyMonth, 0),
+                        ReadSettingInt(kSectionGeneral, kKeyDay, 0)};
     if (stored.year != 0 && stored.month != 0 && stored.day != 0) {
         if (!(stored == m_start)) {
             m_image = 0;
@@ -36,27 +36,27 @@ DailyCounters::DailyCounters(CalendarDate today)
 void DailyCounters::storeDate(CalendarDate now)
 {
     m_start = now;
-    WriteSettingInt(kSectionGeneral, "Year", now.year);
-    WriteSettingInt(kSectionGeneral, "Month", now.month);
-    WriteSettingInt(kSectionGeneral, "Day", now.day);
+    WriteSettingInt(kSectionGeneral, kKeyYear, now.year);
+    WriteSettingInt(kSectionGeneral, kKeyMonth, now.month);
+    WriteSettingInt(kSectionGeneral, kKeyDay, now.day);
 }
 
 void DailyCounters::storeNumbers() const
 {
-    WriteSettingInt(kSectionGeneral, "Image ID", m_image);
-    WriteSettingInt(kSectionGeneral, "Video ID", m_video);
+    WriteSettingInt(kSectionGeneral, kKeyImageId, m_image);
+    WriteSettingInt(kSectionGeneral, kKeyVideoId, m_video);
 }
 
 void DailyCounters::resetImageNumber()
 {
     m_image = 0;
-    WriteSettingInt(kSectionGeneral, "Image ID", 0);
+    WriteSettingInt(kSectionGeneral, kKeyImageId, 0);
 }
 
 void DailyCounters::resetVideoNumber()
 {
     m_video = 0;
-    WriteSettingInt(kSectionGeneral, "Video ID", 0);
+    WriteSettingInt(kSectionGeneral, kKeyVideoId, 0);
 }
 
 int ZoomPercent(int level)

@@ -54,8 +54,8 @@ struct Figures {
 
 Figures MeasureEngine(FrameSize size, double seconds)
 {
-    WriteSettingInt(kSectionDevice, "Video Preview CX", size.width);
-    WriteSettingInt(kSectionDevice, "Video Preview CY", size.height);
+    WriteSettingInt(kSectionDevice, kKeyPreviewCx, size.width);
+    WriteSettingInt(kSectionDevice, kKeyPreviewCy, size.height);
     QWidget owner;
     owner.resize(800, 600);
     owner.show();

@@ -52,7 +52,12 @@ void FuzzRaw(const uint8_t* data, size_t size) {
   if (ConvertHeldFrame(frame, dib) != ConvertStatus::Converted) return;
   const BitmapInfoHeader header = ReadBitmapInfoHeader(dib.data());
   if (header.biSizeImage > dib.size()) std::abort();
-  WriteDibToBmpFile(dib.data(), dib.size(), "/dev/null");
+  // The file's own size field must match the bytes built.
+  if (const auto bmp = BuildBmpFile(dib.data(), dib.size())) {
+    const uint32_t declared = uint32_t((*bmp)[2]) | uint32_t((*bmp)[3]) << 8 | uint32_t((*bmp)[4]) << 16 |
+                              uint32_t((*bmp)[5]) << 24;
+    if (declared != bmp->size()) std::abort();
+  }
 }
 
 void FuzzLaidOut(const uint8_t* data, size_t size) {

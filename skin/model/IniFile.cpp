@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "base/OutputFile.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -134,25 +136,23 @@ std::string CIniFile::text() const
 
 bool CIniFile::openForWrite(const std::string& path)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        std::remove(path.c_str());
+    auto output = std::make_shared<OutputFile>(path);
+    if (!output->Stream()) {
         m_error = kErrOpen;
-        m_writePath.clear();
+        m_output.reset();
         return false;
     }
-    m_writePath = path;
+    m_output = std::move(output);
     return true;
 }
 
 bool CIniFile::close()
 {
-    if (m_writePath.empty())
+    if (!m_output)
         return false;
-    std::ofstream out(m_writePath, std::ios::binary | std::ios::trunc);
-    std::string t = text();
-    bool ok = out && out.write(t.data(), static_cast<std::streamsize>(t.size())) && out.flush();
-    m_writePath.clear();
+    const std::string t = text();
+    const bool ok = m_output->Write(t.data(), t.size()) && m_output->Commit();
+    m_output.reset();
     return ok;
 }
 

@@ -4,6 +4,7 @@
 // and keys in file order, and joins lines without "=" to the value before them. Failures
 // are reported by return values plus a readable error text. Not thread-safe; one owner.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace camlyn {
+
+class OutputFile;
 
 class CIniFile {
 public:
@@ -33,10 +36,11 @@ public:
     bool hasSection(std::string_view section) const;
     void setValue(std::string_view section, std::string_view key, std::string_view value);
 
-    // Creates or empties the file; when that fails the file is removed and false returned.
+    // Starts a new version of the file beside it; false (error text kErrOpen) when that
+    // cannot be created. The existing file stays untouched until close succeeds.
     bool openForWrite(const std::string& path);
-    // Writes the sections to the file opened by openForWrite; false when nothing is open or
-    // the write fails.
+    // Writes the sections and moves the new version into place; false when nothing is open
+    // or the write fails, and the old file is then left as it was.
     bool close();
     // The text the writer produces.
     std::string text() const;
@@ -51,7 +55,7 @@ private:
 
     std::vector<Section> m_sections;
     mutable std::string m_error;
-    std::string m_writePath;
+    std::shared_ptr<OutputFile> m_output;
     // Reading state: the current section, the last key set and whether it was continued.
     std::string m_section;
     std::string m_lastKey;

@@ -2,17 +2,14 @@
 
 #include "stillfilter/convert/DibTypes.h"
 
-#include <cstdio>
+#include "base/OutputFile.h"
+
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 
 namespace camlyn {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 uint64_t ColourCount(const BitmapInfoHeader& header) {
   if (header.biClrUsed != 0) return header.biClrUsed;
@@ -36,14 +33,11 @@ void PutLe32(uint8_t* at, uint32_t value) {
 
 } // namespace
 
-bool WriteDibToBmpFile(uint8_t* block, size_t blockBytes, const std::string& path) {
-  if (!block) return false;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  if (blockBytes < sizeof(BitmapInfoHeader)) return false;
+std::optional<std::vector<uint8_t>> BuildBmpFile(uint8_t* block, size_t blockBytes) {
+  if (!block || blockBytes < sizeof(BitmapInfoHeader)) return std::nullopt;
 
   BitmapInfoHeader header = ReadBitmapInfoHeader(block);
-  if (header.biSize != sizeof(BitmapInfoHeader)) return false;
+  if (header.biSize != sizeof(BitmapInfoHeader)) return std::nullopt;
   header.biXPelsPerMeter = kSnapshotPelsPerMeter;
   header.biYPelsPerMeter = kSnapshotPelsPerMeter;
 
@@ -58,16 +52,23 @@ bool WriteDibToBmpFile(uint8_t* block, size_t blockBytes, const std::string& pat
   // A header that claims more than the block holds would make us read past its end.
   const uint64_t pixelOffset = 14 + header.biSize + colours * 4;
   const uint64_t dibBytes = header.biSize + colours * 4 + imageBytes;
-  if (dibBytes > blockBytes || pixelOffset + imageBytes > UINT32_MAX) return false;
+  if (dibBytes > blockBytes || pixelOffset + imageBytes > UINT32_MAX) return std::nullopt;
   WriteBitmapInfoHeader(header, block);
 
-  uint8_t fileHeader[14] = {};
-  PutLe16(fileHeader, 0x4D42); // "BM"
-  PutLe32(fileHeader + 2, uint32_t(pixelOffset + imageBytes));
-  PutLe32(fileHeader + 10, uint32_t(pixelOffset));
-  if (std::fwrite(fileHeader, 1, sizeof fileHeader, file.get()) != sizeof fileHeader) return false;
-  if (std::fwrite(block, 1, dibBytes, file.get()) != dibBytes) return false;
-  return std::fclose(file.release()) == 0;
+  std::vector<uint8_t> file(14 + dibBytes);
+  PutLe16(file.data(), 0x4D42); // "BM"
+  PutLe32(file.data() + 2, uint32_t(pixelOffset + imageBytes));
+  PutLe32(file.data() + 10, uint32_t(pixelOffset));
+  std::memcpy(file.data() + 14, block, dibBytes);
+  return file;
+}
+
+bool WriteDibToBmpFile(uint8_t* block, size_t blockBytes, const std::string& path) {
+  const auto bytes = BuildBmpFile(block, blockBytes);
+  if (!bytes) return false;
+  // Never truncate the previous snapshot first: a full disk would leave a broken file.
+  OutputFile file(path);
+  return file.Write(bytes->data(), bytes->size()) && file.Commit();
 }
 
 } // namespace camlyn

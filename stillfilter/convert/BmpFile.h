@@ -4,16 +4,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace camlyn {
 
-// Writes `block` (a 40-byte header, colours, pixels; `blockBytes` long) to `path` as a BMP
-// file. The header in `block` is updated on the way: both pixels-per-metre become 8000 and,
+// The bytes of a BMP file holding `block` (a 40-byte header, colours, pixels; `blockBytes`
+// long). The header in `block` is updated on the way: both pixels-per-metre become 8000 and,
 // unless the bitmap is RLE-compressed, biSizeImage is recomputed from width, height and
-// bit count. Returns false for a null block, when the file cannot be created, when the
-// header is not 40 bytes or the block is shorter than the header says (the created file
-// is then left empty), or when not every byte reached the file.
+// bit count. Nullopt for a null block, a header that is not 40 bytes or a block shorter
+// than the header says.
+std::optional<std::vector<uint8_t>> BuildBmpFile(uint8_t* block, size_t blockBytes);
+
+// Writes BuildBmpFile's bytes to `path`. False when the block is refused, the file cannot
+// be created or not every byte reached the disk; a file already at `path` is then left as
+// it was (the new file replaces it only when complete).
 bool WriteDibToBmpFile(uint8_t* block, size_t blockBytes, const std::string& path);
 
 } // namespace camlyn

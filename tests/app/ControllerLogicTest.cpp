@@ -74,15 +74,15 @@ TEST_F(CountersTest, SameDayContinuesNewDayStartsAtZero)
     {
         DailyCounters first(day);   // no stored date: today is written, numbers from 0 + 1
         EXPECT_EQ(first.imageNumber(), 1);
-        EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Year", 0), 2026);
-        EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Day", 0), 12);
+        EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyYear, 0), 2026);
+        EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyDay, 0), 12);
         first.takeImageNumber();
         first.takeImageNumber();
         first.takeVideoNumber();
         first.storeDate(day);
         first.storeNumbers();
     }
-    EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Image ID", -1), 3);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyImageId, -1), 3);
     DailyCounters sameDay(day);
     EXPECT_EQ(sameDay.imageNumber(), 4) << "stored 3 continues one higher";
     EXPECT_EQ(sameDay.videoNumber(), 3);
@@ -93,17 +93,17 @@ TEST_F(CountersTest, SameDayContinuesNewDayStartsAtZero)
 
 TEST_F(CountersTest, ZeroDateFieldIsReplacedAndNumbersKept)
 {
-    WriteSettingInt(kSectionGeneral, "Image ID", 7);
-    WriteSettingInt(kSectionGeneral, "Year", 2020);
-    WriteSettingInt(kSectionGeneral, "Month", 0);
-    WriteSettingInt(kSectionGeneral, "Day", 5);
+    WriteSettingInt(kSectionGeneral, kKeyImageId, 7);
+    WriteSettingInt(kSectionGeneral, kKeyYear, 2020);
+    WriteSettingInt(kSectionGeneral, kKeyMonth, 0);
+    WriteSettingInt(kSectionGeneral, kKeyDay, 5);
     DailyCounters c({2026, 12, 12});
     EXPECT_EQ(c.imageNumber(), 8);
-    EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Year", 0), 2026);
-    EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Month", 0), 12);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyYear, 0), 2026);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyMonth, 0), 12);
     c.resetImageNumber();
     EXPECT_EQ(c.imageNumber(), 0);
-    EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Image ID", -1), 0);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyImageId, -1), 0);
 }
 
 TEST(Zoom, LevelsPercentagesAndLimits)

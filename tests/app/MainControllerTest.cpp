@@ -2,12 +2,13 @@
 // offscreen platform.
 #include "app/CamlynApp.h"
 #include "app/Environment.h"
-#include "app/ImageArea.h"
 #include "app/MainController.h"
 #include "app/controller/CommandIds.h"
 #include "base/Settings.h"
 #include "base/ui/ResourceLibrary.h"
 #include "skin/model/SkinDescription.h"
+#include "viewer/history/OpenPictureList.h"
+#include "viewer/ui/CamlynImageView.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -90,7 +91,7 @@ TEST_F(MainControllerTest, ButtonsFollowTheModes)
     EXPECT_TRUE(enabled("Exit"));
 
     controller->flags() = {};
-    controller->imageArea()->setPicture(QImage(64, 48, QImage::Format_RGB32));
+    app.openPictures()->Add(OpenPicture::FromPicture("/pictures/a.bmp", std::make_unique<CDibImage>(64, 48)));
     controller->UpdateEnables();
     EXPECT_TRUE(enabled("Rotate"));
     EXPECT_TRUE(enabled("Zoom In"));
@@ -100,7 +101,7 @@ TEST_F(MainControllerTest, ButtonsFollowTheModes)
 
 TEST_F(MainControllerTest, ZoomStepsAndLimits)
 {
-    controller->imageArea()->setPicture(QImage(64, 48, QImage::Format_RGB32));
+    app.openPictures()->Add(OpenPicture::FromPicture("/pictures/a.bmp", std::make_unique<CDibImage>(64, 48)));
     controller->UpdateEnables();
     for (int i = 0; i < 9; ++i)
         controller->onSkinCommand(kCmdZoomIn);
@@ -153,13 +154,13 @@ TEST_F(MainControllerTest, DestructionStoresTheNumbers)
     controller->counters().takeImageNumber();
     int next = controller->counters().imageNumber();
     controller.reset();
-    EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Image ID", -1), next);
-    EXPECT_NE(ReadSettingInt(kSectionGeneral, "Year", 0), 0);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyImageId, -1), next);
+    EXPECT_NE(ReadSettingInt(kSectionGeneral, kKeyYear, 0), 0);
 }
 
 TEST_F(MainControllerTest, PreferencesResetAndDeleteWarning)
 {
-    WriteSettingInt(kSectionGeneral, "Do not show warning dialog when deleting files", 1);
+    WriteSettingInt(kSectionGeneral, kKeyNoDeleteWarning, 1);
     controller->counters().takeImageNumber();
     bool askedInitially = true;
     QTimer::singleShot(0, [&] {
@@ -174,9 +175,25 @@ TEST_F(MainControllerTest, PreferencesResetAndDeleteWarning)
     });
     controller->onSkinCommand(kCmdPreferences);
     EXPECT_FALSE(askedInitially) << "the box shows the inverse of the stored value";
-    EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Do not show warning dialog when deleting files", -1), 0);
-    EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Image ID", -1), 0);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyNoDeleteWarning, -1), 0);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyImageId, -1), 0);
     EXPECT_EQ(controller->counters().imageNumber(), 0) << "the running number restarts too";
+}
+
+TEST_F(MainControllerTest, PreferencesShowTheDeleteWarningOnWhenNeverSet)
+{
+    // A fresh install asks before removing pictures; the box must say so, and OK keeps it.
+    std::filesystem::remove(settings);
+    bool askedInitially = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        askedInitially = FindControlAs<QCheckBox>(dialog, 1006)->isChecked();
+        FindControlAs<QPushButton>(dialog, 1)->click();
+    });
+    controller->onSkinCommand(kCmdPreferences);
+    EXPECT_TRUE(askedInitially);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Do not show warning dialog when deleting files", -1), 0);
 }
 
 TEST(Environment, FirstFailingCheckWins)

@@ -1,11 +1,14 @@
 #include "base/DataFileKey.h"
 #include "base/ProfileFile.h"
 #include "base/ResolutionTable.h"
+#include "tests/support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <sstream>
 #include <unistd.h>
 
@@ -27,9 +30,11 @@ class DataFileKeyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_path = (fs::temp_directory_path() / ("camlyn-key-" + std::to_string(::getpid()) + ".jpg")).string();
+        m_dir = fs::temp_directory_path() / ("camlyn-key-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+        m_path = (m_dir / "Camlyn.jpg").string();
     }
-    void TearDown() override { fs::remove(m_path); }
+    void TearDown() override { fs::remove_all(m_dir); }
 
     // A skin-like file of exactly `size` bytes with a key section, stamped when asked.
     std::string makeFile(size_t size, bool stamp, bool wide = false)
@@ -60,16 +65,51 @@ protected:
         return ss.str();
     }
 
+    fs::path m_dir;
     std::string m_path;
 };
+
+// Writes a correct key into the file by hand, whatever its size, so that only the size
+// check can reject it.
+void StampByHand(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string marker = "initKey=KEY";
+    auto at = std::search(data.begin(), data.end(), marker.begin(), marker.end());
+    ASSERT_NE(at, data.end());
+    const size_t digits = size_t(at - data.begin()) + marker.size();
+    std::memset(data.data() + digits, 0, 16);
+    char text[17];
+    std::snprintf(text, sizeof text, "%08x%08d", DataFileChecksum(data.size(), data.data()), int(data.size()));
+    std::memcpy(data.data() + digits, text, 16);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+}
 
 TEST_F(DataFileKeyTest, SizeBounds)
 {
     struct Row { size_t size; bool pass; };
     for (Row r : {Row{128, false}, Row{129, true}, Row{4096, true}, Row{65534, true}, Row{65535, false}}) {
-        makeFile(r.size, true);
+        makeFile(r.size, false);
+        StampByHand(m_path);
+        ASSERT_EQ(fs::file_size(m_path), r.size);
         EXPECT_EQ(CheckDataFileKey(m_path), r.pass) << r.size;
     }
+    // The stamping tool draws the same bounds.
+    for (Row r : {Row{128, false}, Row{129, true}, Row{65534, true}, Row{65535, false}})
+        makeFile(r.size, true);
+}
+
+TEST_F(DataFileKeyTest, FailedStampLeavesTheFileAsItWas)
+{
+    const std::string before = makeFile(4000, false);
+    // Room for a little less than the file: the stamp's write fails part-way.
+    auto stamped = test::RunWithFileSizeLimit(1000, [&] { return StampDataFileKey(m_path); });
+    ASSERT_TRUE(stamped.has_value());
+    EXPECT_FALSE(*stamped);
+    EXPECT_EQ(contents(), before);
+    for (const auto& entry : fs::directory_iterator(fs::path(m_path).parent_path()))
+        EXPECT_EQ(entry.path().string().rfind(m_path + ".~", 0), std::string::npos) << "left behind: " << entry.path();
 }
 
 TEST_F(DataFileKeyTest, EditedFilesFailAndTheCheckLeavesBytesAlone)

@@ -69,16 +69,16 @@ TEST_F(SettingsTest, RoundTripsKeepTypesSignsAndCase)
         << "the stored key name keeps its spelling:\n" << contents();
 }
 
-TEST_F(SettingsTest, LongStringsAreCutAt259Characters)
+TEST_F(SettingsTest, LongStringsComeBackWhole)
 {
-    std::string s259(259, 'x'), s300(300, 'y');
-    WriteProfileString(m_path, "Device", "Photo Path", s259);
-    EXPECT_EQ(ReadProfileString(m_path, "Device", "Photo Path"), s259);
-    WriteProfileString(m_path, "Device", "Photo Path", s300);
-    EXPECT_EQ(ReadProfileString(m_path, "Device", "Photo Path"), std::string(259, 'y'));
-    // A multi-byte character at the cut is dropped whole, never split.
-    WriteProfileString(m_path, "Device", "Photo Path", std::string(258, 'a') + "\xC3\xA9");
-    EXPECT_EQ(ReadProfileString(m_path, "Device", "Photo Path"), std::string(258, 'a'));
+    // A folder path longer than 259 bytes (about 86 CJK characters) must name the same folder.
+    std::string cjk = "/home/user/";
+    for (int i = 0; i < 100; ++i)
+        cjk += "\xE5\x86\x99";   // 写
+    for (const std::string& value : {std::string(259, 'x'), std::string(260, 'y'), std::string(4000, 'z'), cjk}) {
+        ASSERT_TRUE(WriteProfileString(m_path, "Device", "Photo Path", value));
+        EXPECT_EQ(ReadProfileString(m_path, "Device", "Photo Path"), value) << value.size() << " bytes";
+    }
 }
 
 TEST_F(SettingsTest, WriteKeepsEveryOtherLine)
@@ -105,12 +105,15 @@ TEST_F(SettingsTest, NonNumericIntegersReadAsZero)
 
 TEST_F(SettingsTest, Utf16FileKeepsItsEncoding)
 {
-    ProfileFile::load(m_path);   // nothing there yet
+    EXPECT_FALSE(ProfileFile::load(m_path).value("General", "Image ID")) << "nothing there yet";
+    EXPECT_EQ(ProfileFile::load(m_path).text(), "");
     std::string text = utf8ToUtf16le("[General]\r\nImage ID=5\r\n");
     write("\xFF\xFE" + text);
     EXPECT_EQ(ReadProfileInt(m_path, "General", "Image ID", 0), 5);
     ASSERT_TRUE(WriteProfileString(m_path, "General", "Image ID", "6"));
     EXPECT_EQ(contents(), "\xFF\xFE" + utf8ToUtf16le("[General]\r\nImage ID=6\r\n"));
+    // The loaded text is the decoded file, line endings kept.
+    EXPECT_EQ(ProfileFile::load(m_path).text(), "[General]\r\nImage ID=6\r\n");
 }
 
 TEST_F(SettingsTest, KilledWriterNeverLeavesATruncatedFile)

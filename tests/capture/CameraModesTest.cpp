@@ -96,8 +96,8 @@ protected:
         test::UseFreshSettings();
         SetTestCameraPresent(true);
         EnableTestDevices({TestCameraSpec{}}, true);
-        WriteSettingInt(kSectionDevice, "Video Preview CX", 640);
-        WriteSettingInt(kSectionDevice, "Video Preview CY", 480);
+        WriteSettingInt(kSectionDevice, kKeyPreviewCx, 640);
+        WriteSettingInt(kSectionDevice, kKeyPreviewCy, 480);
         controller = std::make_unique<TestController>();
         controller->show();
         ASSERT_EQ(controller->engine->Open(), kHrOk);
@@ -151,7 +151,7 @@ TEST_F(CameraModesTest, DeviceLostWhilePreviewingAndTheNextAcquireRebuilds)
     EXPECT_EQ(controller->engine->CameraElement(), nullptr);   // taken out of the graph
     EXPECT_TRUE(controller->imageView.isVisible());
     EXPECT_FALSE(controller->Preview()->isVisible());
-    EXPECT_EQ(ReadSettingString(kSectionDevice, "Device Changed"), "TRUE");
+    EXPECT_EQ(ReadSettingString(kSectionDevice, kKeyDeviceChanged), "TRUE");
     EXPECT_GE(controller->seriesWorkerStops, 1);
     ASSERT_EQ(answerer.Texts().size(), 1);
     EXPECT_EQ(answerer.Texts()[0], ResString(31049));
@@ -170,7 +170,41 @@ TEST_F(CameraModesTest, DeviceLostWhilePreviewingAndTheNextAcquireRebuilds)
     EXPECT_NE(controller->engine->CameraElement(), nullptr);
     EXPECT_NE(controller->engine->CameraElement(), cameraBefore.get());
     EXPECT_FALSE(controller->engine->DeviceLost());
-    EXPECT_EQ(ReadSettingString(kSectionDevice, "Device Changed"), "FALSE");
+    EXPECT_EQ(ReadSettingString(kSectionDevice, kKeyDeviceChanged), "FALSE");
+    EXPECT_TRUE(answerer.Texts().isEmpty());
+}
+
+TEST_F(CameraModesTest, AnotherElementFailingWhileStreamingStopsThePreviewAndIsNamed)
+{
+    AcquireAndSeeFrames();
+    GstElement* failing = controller->engine->StillFilter();
+    ASSERT_NE(failing, nullptr);
+    const QString name = QString::fromUtf8(GST_OBJECT_NAME(failing));
+    // The way a decoder or converter reports a fault of its own: an error on the bus.
+    GST_ELEMENT_ERROR(failing, STREAM, DECODE, ("the frame cannot be decoded"), (nullptr));
+
+    ASSERT_TRUE(test::WaitFor([&] { return !controller->flags.previewOn; }));
+    EXPECT_FALSE(controller->flags.recordingOn);
+    EXPECT_FALSE(controller->engine->IsRunning());
+    EXPECT_TRUE(controller->engine->DeviceLost());
+    EXPECT_TRUE(controller->imageView.isVisible());
+    EXPECT_FALSE(controller->Preview()->isVisible());
+    EXPECT_EQ(controller->status, "100%");
+    EXPECT_EQ(ReadSettingString(kSectionDevice, kKeyDeviceChanged), "TRUE");
+    ASSERT_EQ(answerer.Texts().size(), 1);
+    EXPECT_TRUE(answerer.Texts()[0].contains(name)) << answerer.Texts()[0].toStdString();
+    EXPECT_TRUE(answerer.Texts()[0].contains("the frame cannot be decoded"));
+
+    // A second error of the dead graph adds no second message.
+    GST_ELEMENT_ERROR(failing, STREAM, DECODE, ("again"), (nullptr));
+    test::WaitFor([] { return false; }, 300);
+    EXPECT_EQ(answerer.Texts().size(), 1);
+
+    // The next Acquire builds a new graph and streams again.
+    answerer.Clear();
+    AcquireAndSeeFrames();
+    EXPECT_FALSE(controller->engine->DeviceLost());
+    EXPECT_TRUE(controller->engine->FailedElement().empty());
     EXPECT_TRUE(answerer.Texts().isEmpty());
 }
 

@@ -95,11 +95,11 @@ TEST_F(CaptureDevicesTest, KnownModelTableGivesLabelsAndCountZeroHidesEverything
     EXPECT_EQ(TestCameras(list).at(0)->label, "Pattern Scope");
 
     // A row beyond "Device Count" is not consulted.
-    WriteSettingInt(kSectionDevice, "Device Count", 1);
+    WriteSettingInt(kSectionDevice, kKeyDeviceCount, 1);
     ASSERT_TRUE(list.Enumerate(preview));
     EXPECT_EQ(TestCameras(list).at(0)->label, "Camlyn Test Camera");
 
-    WriteSettingInt(kSectionDevice, "Device Count", 0);
+    WriteSettingInt(kSectionDevice, kKeyDeviceCount, 0);
     EXPECT_FALSE(list.Enumerate(preview));
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.SelectCamera(), nullptr);
@@ -114,8 +114,8 @@ TEST_F(CaptureDevicesTest, SelectionResolvesToTheFirstCameraOfAModel)
     c.name = "Third";
     c.vendorId = "1234";
     EnableTestDevices({a, b, c});
-    WriteSettingString(kSectionDevice, "Selected VID", "1234");
-    WriteSettingString(kSectionDevice, "Selected PID", "CA11");
+    WriteSettingString(kSectionDevice, kKeySelectedVid, "1234");
+    WriteSettingString(kSectionDevice, kKeySelectedPid, "CA11");
     CaptureDevices list;
     ASSERT_TRUE(list.Enumerate(preview));
     ASSERT_EQ(TestCameras(list).size(), 3u);
@@ -124,13 +124,13 @@ TEST_F(CaptureDevicesTest, SelectionResolvesToTheFirstCameraOfAModel)
     EXPECT_EQ(list.Current()->name, "Second");
     EXPECT_EQ(chosen, list.Current()->filter.get());
     // The selection is written back as the record has it.
-    EXPECT_EQ(ReadSettingString(kSectionDevice, "Selected PID"), "ca11");
+    EXPECT_EQ(ReadSettingString(kSectionDevice, kKeySelectedPid), "ca11");
 
     // A stored selection that matches nothing falls back to the first camera.
-    WriteSettingString(kSectionDevice, "Selected VID", "ffff");
+    WriteSettingString(kSectionDevice, kKeySelectedVid, "ffff");
     list.SelectCamera();
     EXPECT_EQ(list.CurrentIndex(), 0);
-    EXPECT_EQ(ReadSettingString(kSectionDevice, "Selected VID"), list.At(0).vid);
+    EXPECT_EQ(ReadSettingString(kSectionDevice, kKeySelectedVid), list.At(0).vid);
 }
 
 TEST_F(CaptureDevicesTest, PredicateStoresTheFirstCameraWhenNothingIsSelected)
@@ -141,10 +141,10 @@ TEST_F(CaptureDevicesTest, PredicateStoresTheFirstCameraWhenNothingIsSelected)
     EnableTestDevices({stopRebuild, TestCameraSpec{}});
     CaptureDevices list;
     ASSERT_TRUE(list.Enumerate(preview));
-    ASSERT_EQ(ReadSettingString(kSectionDevice, "Selected VID"), "");
+    ASSERT_EQ(ReadSettingString(kSectionDevice, kKeySelectedVid), "");
     EXPECT_TRUE(list.IsStopRebuildModel());
-    EXPECT_EQ(ReadSettingString(kSectionDevice, "Selected VID"), list.At(0).vid);
-    EXPECT_EQ(ReadSettingString(kSectionDevice, "Selected PID"), list.At(0).pid);
+    EXPECT_EQ(ReadSettingString(kSectionDevice, kKeySelectedVid), list.At(0).vid);
+    EXPECT_EQ(ReadSettingString(kSectionDevice, kKeySelectedPid), list.At(0).pid);
     // The size condition comes first: a small preview is never a legacy-renderer model.
     EXPECT_FALSE(list.IsLegacyRendererModel({640, 480}));
 }

@@ -45,8 +45,8 @@ protected:
         test::UseFreshSettings();
         SetTestCameraPresent(true);
         EnableTestDevices({TestCameraSpec{}}, true);
-        WriteSettingInt(kSectionDevice, "Video Preview CX", 640);
-        WriteSettingInt(kSectionDevice, "Video Preview CY", 480);
+        WriteSettingInt(kSectionDevice, kKeyPreviewCx, 640);
+        WriteSettingInt(kSectionDevice, kKeyPreviewCy, 480);
         m_owner = std::make_unique<QWidget>();
         m_owner->resize(800, 600);
         m_owner->show();
@@ -84,7 +84,7 @@ protected:
 TEST_F(CaptureGraphTest, InitialiseResultCodes)
 {
     // No camera: "Device Count" 0 rejects every camera.
-    WriteSettingInt(kSectionDevice, "Device Count", 0);
+    WriteSettingInt(kSectionDevice, kKeyDeviceCount, 0);
     CCaptureGraph& engine = MakeEngine();
     EXPECT_EQ(engine.Open(), kHrGraphInitFailed);
     EXPECT_EQ(engine.LastInitResult(), kHrNoCamera);
@@ -92,7 +92,7 @@ TEST_F(CaptureGraphTest, InitialiseResultCodes)
     EXPECT_EQ(engine.Run(), kHrFail);
 
     // No still filter.
-    WriteSettingInt(kSectionDevice, "Device Count", 15);
+    WriteSettingInt(kSectionDevice, kKeyDeviceCount, 15);
     CaptureGraphOptions missing;
     missing.stillFilterFactory = "camlynnosuchfilter";
     CCaptureGraph& noFilter = MakeEngine(missing);
@@ -195,16 +195,16 @@ TEST_F(CaptureGraphTest, StoredPreviewSizeIsUsedOnlyWhenACameraOffersIt)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.storedCx);
         test::UseFreshSettings();
-        WriteSettingInt(kSectionDevice, "Video Preview CX", row.storedCx);
-        WriteSettingInt(kSectionDevice, "Video Preview CY", row.storedCy);
+        WriteSettingInt(kSectionDevice, kKeyPreviewCx, row.storedCx);
+        WriteSettingInt(kSectionDevice, kKeyPreviewCy, row.storedCy);
         CCaptureGraph& engine = MakeEngine();
         ASSERT_EQ(engine.Open(), kHrOk);
         EXPECT_EQ(engine.PreviewSize(), row.expected);
         EXPECT_EQ(engine.Aspect(), (AspectRatio{16, 9}));
-        EXPECT_EQ(ReadSettingInt(kSectionDevice, "Video Preview CX", 0), row.expected.width);
-        EXPECT_EQ(ReadSettingInt(kSectionDevice, "Video Preview CY", 0), row.expected.height);
+        EXPECT_EQ(ReadSettingInt(kSectionDevice, kKeyPreviewCx, 0), row.expected.width);
+        EXPECT_EQ(ReadSettingInt(kSectionDevice, kKeyPreviewCy, 0), row.expected.height);
         if (row.storedCx == 0) {
-            EXPECT_EQ(ReadSettingInt(kSectionDevice, "Video Record CX", 0), 1920);
+            EXPECT_EQ(ReadSettingInt(kSectionDevice, kKeyRecordCx, 0), 1920);
         }
     }
 }

@@ -8,6 +8,10 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen CAMLYN_SPLASH_MS=0 CAMLYN_DISMISS_MESSAGES_MS=300
 export CAMLYN_INSTANCE_NAME="camlyn-e2e-$$" CAMLYN_SETTINGS_FILE="$work/Camlyn.tes"
+# The single-instance socket lives in the user's runtime folder; this run gets its own.
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+socket="$XDG_RUNTIME_DIR/$CAMLYN_INSTANCE_NAME"
 passed=0 failed=0
 check() { # name, condition-result
     if [ "$2" = 0 ]; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAILED: $1"; fi
@@ -37,12 +41,19 @@ timeout 30 "$work/prog/Camlyn" >"$work/out2b" 2>&1; rc=$?
 grep -q "Camlyn message 31091" "$work/out2b"; check "missing skin shows message 31091" $?
 [ $rc -eq 1 ]; check "missing skin ends the start (rc=$rc)" $?
 
+# 2c. A skin bitmap missing: the same message, not a silent end.
+copy_program
+rm "$work/prog/Help/Camlyn_1.BMP"
+timeout 30 "$work/prog/Camlyn" >"$work/out2c" 2>&1; rc=$?
+grep -q "Camlyn message 31091" "$work/out2c"; check "missing skin bitmap shows message 31091" $?
+[ $rc -eq 1 ]; check "missing skin bitmap ends the start (rc=$rc)" $?
+
 # 3. A normal start, a second copy, then a clean close by the session's terminate signal.
 copy_program
 "$work/prog/Camlyn" >"$work/out3" 2>&1 &
 first=$!
 for _ in $(seq 50); do
-    [ -S "/tmp/$CAMLYN_INSTANCE_NAME" ] || ls /tmp | grep -q "$CAMLYN_INSTANCE_NAME" && break
+    [ -S "$socket" ] && break
     sleep 0.2
 done
 sleep 1
@@ -67,6 +78,27 @@ next=$!
 sleep 3
 kill -0 $next 2>/dev/null; check "start after a crashed copy" $?
 kill -TERM $next; wait $next
+
+# 5. Something at the socket's path (a directory, say, that another user left in a shared
+# folder) cannot be removed: the program starts anyway and says so on standard error.
+mkdir "$socket"
+"$work/prog/Camlyn" >"$work/out7" 2>&1 &
+blocked=$!
+sleep 3
+kill -0 $blocked 2>/dev/null; check "start with the socket path taken" $?
+grep -q "cannot listen" "$work/out7"; check "a blocked socket is reported on standard error" $?
+kill -TERM $blocked; wait $blocked
+rmdir "$socket"
+
+# 6. The socket of the old place in the shared /tmp never blocks the start either.
+mkdir -p "/tmp/$CAMLYN_INSTANCE_NAME"
+"$work/prog/Camlyn" >"$work/out8" 2>&1 &
+shared=$!
+sleep 3
+kill -0 $shared 2>/dev/null; check "a directory in /tmp at the socket's name does not stop the start" $?
+[ -S "$socket" ]; check "the socket is in the runtime folder" $?
+kill -TERM $shared; wait $shared
+rmdir "/tmp/$CAMLYN_INSTANCE_NAME"
 
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]

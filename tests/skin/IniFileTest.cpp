@@ -1,9 +1,11 @@
 #include "skin/model/IniFile.h"
+#include "tests/support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using camlyn::CIniFile;
 
@@ -49,14 +51,30 @@ TEST(IniFile, WriterFormatSkipsEmptySections)
     ini.setValue("two", "c", "");
     EXPECT_EQ(ini.text(), "[one]\na=1\nb=two words\n\n[two]\nc=\n\n");
 
-    const auto path = std::filesystem::temp_directory_path() / "camlyn_ini_writer_test.ini";
+    const auto dir = std::filesystem::temp_directory_path() / ("camlyn-ini-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "skin.ini";
+    std::ofstream(path) << "[old]\nx=1\n";
     ASSERT_TRUE(ini.openForWrite(path.string()));
-    EXPECT_EQ(std::filesystem::file_size(path), 0u); // opening empties the file
+    EXPECT_EQ(std::filesystem::file_size(path), 10u); // the old file stays until the new one is whole
     ASSERT_TRUE(ini.close());
     CIniFile back;
     ASSERT_TRUE(back.read(path.string()));
     EXPECT_EQ(back.text(), ini.text());
-    std::filesystem::remove(path);
+
+    // A write that fails part-way (full disk) leaves the previous description as it was.
+    CIniFile big;
+    for (int i = 0; i < 500; ++i)
+        big.setValue("b0_c", std::to_string(i), std::string(60, 'v'));
+    const std::string before = back.text();
+    auto saved = camlyn::test::RunWithFileSizeLimit(4096, [&] { return big.openForWrite(path.string()) && big.close(); });
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_FALSE(*saved);
+    ASSERT_TRUE(back.read(path.string()));
+    EXPECT_EQ(back.text(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+        << "no temporary file stays behind";
+    std::filesystem::remove_all(dir);
 
     EXPECT_FALSE(ini.openForWrite("/nonexistent/folder/out.ini"));
     EXPECT_FALSE(ini.close());

@@ -8,6 +8,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
 
 #include <gtest/gtest.h>
 
@@ -253,5 +254,8 @@ TEST(BCMenu, ItemsCarryCommandIds)
     QObject::connect(&menu, &BCMenu::commandChosen, [&](int id) { chosen = id; });
     menu.actions()[0]->trigger();
     EXPECT_EQ(chosen, 1);
-    EXPECT_EQ(BCMenu::desktopLook(), BCMenu::desktopLook());
+    // A new menu takes the desktop's look: plain under the classic style, flat otherwise.
+    const bool classic = QApplication::style()->name().compare("windows", Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(BCMenu::desktopLook(), classic ? BCMenu::Look::Plain : BCMenu::Look::Flat);
+    EXPECT_EQ(menu.look(), BCMenu::desktopLook());
 }

@@ -2,6 +2,7 @@
 
 #include "stillfilter/convert/BmpFile.h"
 #include "stillfilter/convert/DibTypes.h"
+#include "tests/support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -95,19 +96,48 @@ TEST_F(BmpFileTest, RefusesBlocksItCannotWriteWhole) {
   header.biBitCount = 24;
   std::vector<uint8_t> block = Block(header, 0, 48);
 
-  // Not a 40-byte header: the file is created and left empty.
+  // The previous snapshot at the same name survives every refusal.
+  ASSERT_TRUE(WriteDibToBmpFile(block.data(), block.size(), path.string()));
+  const std::vector<uint8_t> previous = ReadFile(path);
+
+  // Not a 40-byte header.
   BitmapInfoHeader core = header;
   core.biSize = 12;
   WriteBitmapInfoHeader(core, block.data());
   EXPECT_FALSE(WriteDibToBmpFile(block.data(), block.size(), path.string()));
-  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  EXPECT_EQ(ReadFile(path), previous);
 
   // A header that claims more pixels than the block holds.
   WriteBitmapInfoHeader(header, block.data());
   EXPECT_FALSE(WriteDibToBmpFile(block.data(), block.size() - 1, path.string()));
-  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  EXPECT_EQ(ReadFile(path), previous);
 
   EXPECT_FALSE(WriteDibToBmpFile(block.data(), block.size(), (m_dir / "missing" / "x.bmp").string()));
+}
+
+TEST_F(BmpFileTest, FullDiskLeavesThePreviousSnapshot) {
+  BitmapInfoHeader header;
+  header.biWidth = 64;
+  header.biHeight = 64;
+  header.biBitCount = 24;
+  std::vector<uint8_t> small = Block(header, 0, 64 * 64 * 3);
+  const auto path = m_dir / "Capture.bmp";
+  ASSERT_TRUE(WriteDibToBmpFile(small.data(), small.size(), path.string()));
+  const std::vector<uint8_t> previous = ReadFile(path);
+
+  // A larger picture on a disk with room for only part of it.
+  header.biWidth = 200;
+  header.biHeight = 200;
+  std::vector<uint8_t> large = Block(header, 0, 200 * 200 * 3);
+  auto written = test::RunWithFileSizeLimit(previous.size(), [&] {
+    return WriteDibToBmpFile(large.data(), large.size(), path.string());
+  });
+  ASSERT_TRUE(written.has_value());
+  EXPECT_FALSE(*written);
+  EXPECT_EQ(ReadFile(path), previous);
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_dir)) ++files;
+  EXPECT_EQ(files, 1u) << "the half-written file must not stay behind";
 }
 
 } // namespace

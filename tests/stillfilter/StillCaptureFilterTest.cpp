@@ -227,6 +227,13 @@ TEST_F(StillCaptureFilterTest, SaveSnapshotWritesTheBmpFile) {
   EXPECT_EQ(file.substr(0, 2), "BM");
   EXPECT_EQ(uint8_t(file[54]), 255);
   std::filesystem::remove(path);
+
+  // With a frame in hand, a folder that does not exist is still a failure.
+  g_object_set(filter, "location", "/nonexistent-dir/x.bmp", nullptr);
+  result = -1;
+  g_signal_emit_by_name(filter, "save-snapshot", &result);
+  EXPECT_EQ(result, 1);
+  EXPECT_FALSE(std::filesystem::exists("/nonexistent-dir"));
   gst_object_unref(filter);
 }
 
