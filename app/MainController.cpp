@@ -7,6 +7,9 @@
 #include "ProjectCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
+#include "app/camera/CaptureOptionsCommand.h"
+#include "app/camera/RulerCommands.h"
+#include "app/camera/VideoRecorder.h"
 #include "app/camera/CapturedPictures.h"
 #include "capture/CaptureGraph.h"
 #include "capture/ui/PreviewWindows.h"
@@ -20,6 +23,8 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -61,6 +66,8 @@ CMainController::CMainController(CCamlynApp& app)
 
 CMainController::~CMainController()
 {
+    m_ruler.reset();
+    m_video.reset();
     m_capture.reset();
     m_pictureCommands.reset();
     m_projectCommands.reset();
@@ -153,6 +160,8 @@ void CMainController::createEngine()
     m_engine = std::make_unique<CCaptureGraph>(this, std::make_unique<CPreviewWindows>(this, this), previewRect);
     m_engine->Open();
     m_cameraModes = std::make_unique<CameraModes>(*this);
+    m_video = std::make_unique<VideoRecorder>(*this, *this);
+    m_ruler = std::make_unique<RulerCommands>(*this, *this);
     const CalendarDate start = m_counters.startDate();
     m_capture = std::make_unique<PictureCapture>(*this, m_counters.imageCounter(),
                                                  NameDate{start.year, start.month, start.day});
@@ -203,6 +212,8 @@ void CMainController::UpdateRulerZoomButtons()
     // Without the ruler the zoom buttons belong to the picture.
     if (!m_flags.rulerOn)
         updateZoomButtons();
+    else if (m_ruler)
+        m_ruler->UpdateZoomButtons();
 }
 
 void CMainController::StopSeriesWorker()
@@ -238,8 +249,42 @@ void CMainController::ToggleVideo()
 
 void CMainController::StopRecordingOfLostCamera()
 {
+    if (m_video)
+        m_video->End();
     m_flags.recordingOn = false;
     RedrawPreviewArea();
+}
+
+void CMainController::EndRecording()
+{
+    if (m_video)
+        m_video->End();
+}
+
+bool CMainController::ReportLostRecording()
+{
+    if (!m_video || m_video->File().isEmpty())
+        return false;
+    ShowMessage(kStrRecordingCameraLost, this, {m_video->File()});
+    return true;
+}
+
+void CMainController::EnableControl(int commandId, bool enabled)
+{
+    for (const ButtonRow& row : ButtonTable())
+        if (row.command == commandId)
+            setControlEnabled(row.control, enabled);
+}
+
+void CMainController::HideRuler()
+{
+    if (m_flags.rulerOn && m_ruler)
+        m_ruler->Toggle();
+}
+
+void CMainController::OpenFolder(const QString& folder)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void CMainController::KillRecordingTimer()
@@ -341,6 +386,12 @@ void CMainController::onSkinCommand(int id)
         return;
     if (m_pictureCommands && m_pictureCommands->HandleCommand(id))
         return;
+    if (m_video && m_video->HandleCommand(id))
+        return;
+    if (m_cameraModes && HandleCaptureOptionsCommand(id, *m_cameraModes, *this))
+        return;
+    if (m_ruler && m_ruler->HandleCommand(id))
+        return;
     switch (id) {
     case kCmdCapture:
         if (m_capture)
@@ -367,6 +418,7 @@ void CMainController::onSkinCommand(int id)
         setMaximised(false);
         break;
     case kCmdMinimize:
+        EndRecording();
         stopPreview();
         UpdateEnables();
         UpdateRulerZoomButtons();
@@ -576,6 +628,8 @@ bool CMainController::event(QEvent* event)
 {
     if (m_cameraModes && m_cameraModes->HandleMessage(event))
         return true;
+    if (m_video && m_video->HandleMessage(event))
+        return true;
     return CSkinnedWindow::event(event);
 }
 
@@ -599,10 +653,14 @@ bool CMainController::closeCheck()
     // The project's save prompt also covers unsaved picture edits: saving the project saves them.
     if (!RunSavePrompt(this))
         return false;
+    // A recording is finished before the camera goes.
+    EndRecording();
     if (m_flags.previewOn && m_engine)
         m_engine->Stop();
     m_flags.previewOn = false;
     WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueFalse);
+    m_ruler.reset();
+    m_video.reset();
     m_cameraModes.reset();
     m_engine.reset();
     m_closing = true;

@@ -8,6 +8,7 @@
 
 #include "app/StatusField.h"
 #include "app/camera/CameraModeHost.h"
+#include "app/camera/VideoRecorder.h"
 #include "app/camera/PictureCapture.h"
 #include "app/controller/ControllerLogic.h"
 #include "app/controller/ControllerTables.h"
@@ -19,13 +20,16 @@ namespace camlyn {
 
 class CCamlynApp;
 class CameraModes;
+class VideoRecorder;
+class RulerCommands;
 class CCamlynImageView;
 class PictureCommands;
 class ProjectCommands;
 class SkinDescription;
 class StoryboardCommands;
 
-class CMainController : public CSkinnedWindow, public CameraModeHost, public PictureCaptureHost {
+class CMainController : public CSkinnedWindow, public CameraModeHost, public PictureCaptureHost,
+                        public RecordingHost {
     Q_OBJECT
 public:
     explicit CMainController(CCamlynApp& app);
@@ -76,6 +80,17 @@ public:
     void StopRecordingOfLostCamera() override;
     void KillRecordingTimer() override;
     void CloseSlideShow() override;
+    void EndRecording() override;
+    bool ReportLostRecording() override;
+
+    // What the recording needs from the window.
+    DailyCounters& Counters() override { return m_counters; }
+    void SetStatusRecording() override { setStatus(StatusMode::Recording); }
+    void SetRecordSeconds(int seconds) override { m_status.SetRecordingClock(seconds); }
+    void EnableControl(int commandId, bool enabled) override;
+    void HideRuler() override;
+    void OpenFolder(const QString& folder) override;
+    VideoRecorder* videoRecorder() const { return m_video.get(); }
 
     // What still and series capture need from the window.
     std::vector<uint8_t> GrabFrame() override;
@@ -122,6 +137,8 @@ private:
     StatusField m_status;
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
+    std::unique_ptr<VideoRecorder> m_video;
+    std::unique_ptr<RulerCommands> m_ruler;
     std::unique_ptr<PictureCapture> m_capture;
     CCamlynImageView* m_imageArea = nullptr;
     std::unique_ptr<PictureCommands> m_pictureCommands;

@@ -23,6 +23,7 @@ public:
     // "Recording h:mm:ss" for the running second, then the clock moves on by one second.
     void ShowRecordingTick();
     void RestartRecordingClock() { m_recordSeconds = 0; }
+    void SetRecordingClock(int seconds) { m_recordSeconds = seconds; }
 
     enum class ProgressChange { None, Ended, Running, Completed };
     // One step of a long operation by its remaining step count. Running and Completed: the

@@ -11,6 +11,7 @@ namespace camlyn {
 inline constexpr int kMsgToggleFullScreen = 1329;     // double click on the preview
 inline constexpr int kMsgDeviceLost = 1330;           // the camera went away while streaming
 inline constexpr int kMsgStopCameraActivity = 1333;   // storyboard (2), options dialog (3)
+inline constexpr int kMsgRecordingFailed = 1356;      // the recording's file cannot be written
 
 class ControllerMessageEvent : public QEvent {
 public:

@@ -18,6 +18,8 @@ CaptureEventBridge::~CaptureEventBridge()
 GstBusSyncReply CaptureEventBridge::SyncHandler(GstBus*, GstMessage* message, gpointer data)
 {
     auto* self = static_cast<CaptureEventBridge*>(data);
+    if (self->m_observer)
+        self->m_observer(message);
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
         self->m_errors.fetch_add(1);

@@ -10,6 +10,7 @@
 #include <QtCore/QObject>
 
 #include <atomic>
+#include <functional>
 
 namespace camlyn {
 
@@ -23,6 +24,9 @@ public:
     // Errors seen on the bus so far, counted on the posting thread (so a blocked UI thread can
     // tell that one arrived).
     int ErrorCount() const { return m_errors.load(); }
+    // Sees every message on the posting thread before it crosses; set before the pipeline
+    // runs and kept for the bridge's life.
+    void SetSyncObserver(std::function<void(GstMessage*)> observer) { m_observer = std::move(observer); }
 
 signals:
     // UI thread. The message is valid during the emission only.
@@ -33,6 +37,7 @@ private:
 
     GstRef<GstBus> m_bus;
     std::atomic<int> m_errors{0};
+    std::function<void(GstMessage*)> m_observer;
 };
 
 } // namespace camlyn

@@ -5,6 +5,7 @@
 #include "capture/CameraMessages.h"
 #include "capture/FrameSlot.h"
 #include "stillfilter/convert/DibTypes.h"
+#include "capture/RecordingBin.h"
 #include "stillfilter/registry/StillFilterRegistry.h"
 
 #include <gst/app/gstappsink.h>
@@ -63,13 +64,17 @@ GstElement* MakeRendererBin(GstElement* sink)
 CCaptureGraph::CCaptureGraph(QObject* controller, std::unique_ptr<PreviewPresenter> presenter,
                              VideoRect previewRect, CaptureGraphOptions options)
     : m_controller(controller), m_options(std::move(options)), m_presenter(std::move(presenter)),
-      m_previewRect(previewRect)
+      m_writer(std::make_unique<RecordingBin>()), m_previewRect(previewRect)
 {
     EnsureGstInitialised();
+    m_presenter->SetOverlayInput([this](int x, int y, VideoRect video) { RulerMouse(x, y, video); });
 }
 
 CCaptureGraph::~CCaptureGraph()
 {
+    // A recording is finished before its pipeline goes.
+    if (m_writer->Active())
+        m_writer->Stop();
     // Streaming threads end with the NULL state; only then may the bridge and the frame slot go.
     if (m_pipeline)
         gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
@@ -88,6 +93,10 @@ void CCaptureGraph::EnsurePipeline()
     m_pipeline = RefObject(gst_pipeline_new("Camlyn Capture Graph"));
     GstRef<GstBus> bus(gst_element_get_bus(m_pipeline.get()));
     m_bridge = std::make_unique<CaptureEventBridge>(bus.get());
+    // The writer must hear of its own failure before the error travels up the tee.
+    m_bridge->SetSyncObserver([writer = m_writer.get()](GstMessage* message) {
+        writer->MarkFailedIfWriter(message);
+    });
     QObject::connect(m_bridge.get(), &CaptureEventBridge::busMessage, m_bridge.get(),
                      [this](GstMessage* message) { OnBusMessage(message); });
 }
@@ -253,6 +262,7 @@ bool CCaptureGraph::CreateRenderer()
     m_renderer = RefObject(bin);
     m_vmr9 = kind == RendererKind::Widget;
     m_presenter->SetRenderer(kind);
+    CreateOverlay();
     return gst_bin_add(GST_BIN(m_pipeline.get()), m_renderer.get());
 }
 
@@ -293,7 +303,7 @@ HResult CCaptureGraph::BuildGraph(GstElement* camera, RecordFlag record)
     ReleasePads();
     RemoveByName(kSmartTeeName);
     m_tee.reset();
-    m_directRender = m_devices.IsDirectRenderModel(m_previewSize);
+    m_directRender = record == RecordFlag::PreviewOnly && m_devices.IsDirectRenderModel(m_previewSize);
     if (m_directRender) {
         // One stream straight from the still filter to the renderer, no tee.
         if (CreateRenderer() && gst_element_link(m_still.get(), m_renderer.get()))
@@ -315,7 +325,6 @@ HResult CCaptureGraph::BuildGraph(GstElement* camera, RecordFlag record)
     if (!m_teePreview || !rendererInput ||
         gst_pad_link(m_teePreview.get(), rendererInput.get()) != GST_PAD_LINK_OK)
         return kHrFail;
-    (void)record;   // the writer joins only while recording
     FindAudioSource();
     return kHrOk;
 }
@@ -333,7 +342,7 @@ int CCaptureGraph::RemoveAllFilters()
 {
     if (!m_pipeline)
         return 0;
-    if (m_running)
+    if (m_running || m_writer->Active())
         Stop();
     gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
     ReleasePads();
@@ -412,6 +421,11 @@ HResult CCaptureGraph::Stop()
 {
     if (!m_pipeline)
         return kHrFail;
+    // Stopping under a recording finishes the file first.
+    if (m_writer->Active()) {
+        m_writer->Stop();
+        m_recording = false;
+    }
     m_presenter->ShowPreview(false);
     if (gst_element_set_state(m_pipeline.get(), GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE)
         return kHrFail;
@@ -431,6 +445,18 @@ void CCaptureGraph::OnBusMessage(GstMessage* message)
     GErrorRef errorOwner(error);
     GCharRef debugOwner(debug);
     GstObject* source = GST_MESSAGE_SRC(message);
+    // The writer's failure, or the microphone's that feeds only the writer, ends the
+    // recording, not the preview.
+    const bool fromMicrophone = source && m_audio && (source == GST_OBJECT(m_audio.get()) ||
+                                                      gst_object_has_as_ancestor(source, GST_OBJECT(m_audio.get())));
+    if (source && m_writer->Active() && (m_writer->MarkFailedIfWriter(message) || fromMicrophone)) {
+        m_writer->MarkFailed();
+        if (!m_writerFailureReported) {
+            m_writerFailureReported = true;
+            PostControllerMessage(m_controller, kMsgRecordingFailed);
+        }
+        return;
+    }
     const bool fromCamera = m_camera && source &&
                             (source == GST_OBJECT(m_camera.get()) ||
                              gst_object_has_as_ancestor(source, GST_OBJECT(m_camera.get())));
@@ -441,6 +467,8 @@ void CCaptureGraph::OnBusMessage(GstMessage* message)
     // word. The next Acquire rebuilds the whole graph.
     if (m_running && !m_deviceLost) {
         m_deviceLost = true;
+        // The picture has ended: end the sound with it, not when the controller gets to it.
+        m_writer->EndSound();
         if (!fromCamera) {
             m_failedElement = source ? GST_OBJECT_NAME(source) : "?";
             m_failureText = error && error->message ? error->message : "";

@@ -16,6 +16,7 @@
 #include "capture/GstHandles.h"
 #include "capture/PreviewPresenter.h"
 #include "stillfilter/registry/StillFilterNames.h"
+#include "capture/RulerOverlay.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,7 @@ class QObject;
 namespace camlyn {
 
 class CaptureEventBridge;
+class RecordingBin;
 
 enum class RecordFlag { PreviewOnly, Record };
 
@@ -134,6 +136,27 @@ public:
     bool UsesWidgetRenderer() const { return m_vmr9; }
     bool IsDirectRender() const { return m_directRender; }
 
+    // Recording: the writer joins the running graph (the preview runs on) and writes `file`.
+    // Refused (false) without a file name or a running graph; a start that fails leaves
+    // nothing recording. Without a microphone the video has no sound.
+    bool StartRecording(const std::string& file, int width, int height, int framesPerSecond,
+                        int quality);
+    // Ends the recording: the file is finished (up to 5 s) and the preview runs on. True when
+    // the file was finished cleanly.
+    bool StopRecording();
+    bool IsRecording() const;
+    // Set from the writer's first error (disk full, size limit) until the next start.
+    bool RecordingFailed() const;
+
+    // The live ruler (widget renderer only; with the legacy renderer it is not available
+    // and the calls do nothing). SelectRuler refuses (kHrFail) an index other than 0 or 1.
+    bool RulerAvailable() const { return m_ruler.Available(); }
+    HResult SelectRuler(int index);
+    void ShowRuler(bool visible);
+    HResult MoveRuler(float x, float y);
+    void RulerMouse(int x, int y, VideoRect video);
+    const RulerOverlay& Ruler() const { return m_ruler; }
+
 private:
     HResult BuildGraph(GstElement* camera, RecordFlag record);
     HResult AddCameraAndStillFilter(GstElement* camera);
@@ -147,6 +170,8 @@ private:
     void RemoveByName(const char* name);
     void OnBusMessage(GstMessage* message);
     void LayOutVideo(AttachFlag attach);
+    bool RebuildsForRecording();
+    void CreateOverlay();
 
     QObject* m_controller;
     CaptureGraphOptions m_options;
@@ -155,6 +180,7 @@ private:
 
     GstRef<GstElement> m_pipeline;
     std::unique_ptr<CaptureEventBridge> m_bridge;
+    std::unique_ptr<RecordingBin> m_writer;   // the bus observer uses it: lives as long
     GstRef<GstElement> m_camera;
     GstRef<GstElement> m_cameraFormat;
     GstRef<GstElement> m_decoder;
@@ -174,10 +200,12 @@ private:
     bool m_directRender = false;
     bool m_noAudio = false;
     bool m_deviceLost = false;
+    bool m_writerFailureReported = false;
     std::string m_failedElement;
     std::string m_failureText;
     HResult m_lastInitResult = kHrOk;
     VideoRect m_previewRect;
+    RulerOverlay m_ruler;
     FrameSize m_previewSize{640, 480};
     AspectRatio m_aspect{4, 3};
 };

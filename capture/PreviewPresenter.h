@@ -5,8 +5,10 @@
 // widget renderer's appsink stores frames into Frames() from a streaming thread.
 
 #include "capture/CaptureGeometry.h"
+#include "capture/RulerOverlay.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace camlyn {
 
@@ -45,6 +47,14 @@ public:
     virtual void Update() = 0;
     // A message box with resource string `stringId` (caption "Solvex Camlyn").
     virtual void ShowMessage(int stringId) = 0;
+
+    // The ruler overlay, drawn by the widget renderer only. CreateOverlay loads the two
+    // pictures and tells whether the overlay can be shown; SetOverlay draws the state;
+    // the input callback gets the mouse (left down, left drag, right up) in the coordinates
+    // of the window that received it, with that window's video rectangle.
+    virtual bool CreateOverlay() { return false; }
+    virtual void SetOverlay(const OverlayState&) {}
+    virtual void SetOverlayInput(std::function<void(int x, int y, VideoRect video)>) {}
 };
 
 } // namespace camlyn

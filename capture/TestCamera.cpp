@@ -221,7 +221,7 @@ static GstElement* camlyn_test_device_create_element(GstDevice* device, const gc
     if (self->microphone) {
         GstElement* mic = gst_element_factory_make("audiotestsrc", name);
         if (mic)
-            g_object_set(mic, "is-live", TRUE, "volume", 0.2, nullptr);
+            g_object_set(mic, "is-live", TRUE, "do-timestamp", TRUE, "volume", 0.2, nullptr);
         return mic;
     }
     return gst_element_factory_make(camlyn::kTestCameraSourceFactory, name);

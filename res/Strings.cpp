@@ -125,8 +125,7 @@ constexpr std::array kStrings = std::to_array<StringEntry>({
     {31069, "Medium"},
     {31070, "High"},
     {31071, "Custom"},
-    {31073, "The recording could not be set up exactly as chosen; Camlyn records with the nearest "
-            "settings it can use."},
+    {31073, "No microphone was found, so videos are recorded without sound."},
     {31077, "No camera could be started. Check that the camera is plugged in, then press Refresh "
             "again."},
     {31079, "Camlyn needs a screen at least 800 pixels wide with at least 24-bit colour."},
@@ -152,6 +151,12 @@ constexpr std::array kStrings = std::to_array<StringEntry>({
             "from the storyboard, then save again."},
     {31103, "The project could not be saved to\n%s\n\nCheck that the folder exists, that you may "
             "write to it and that the disk is not full."},
+    {31130, "The disk is almost full, so the recording was stopped. The video was saved as\n%s"},
+    {31131, "The camera was disconnected during the recording. The video up to then was saved "
+            "as\n%s"},
+    {31132, "The video cannot be written to\n%s\nCheck that the folder exists, that you may "
+            "write to it and that the disk has room, or choose another video folder in the "
+            "capture options."},
     {31150, "The live picture stopped because a part of the video processing failed: %s (%s). "
             "Press Start camera to try again."},
     {31151, "Press Start camera to see the live picture"},

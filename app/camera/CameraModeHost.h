@@ -49,6 +49,11 @@ public:
     virtual void ToggleVideo() = 0;             // the Video command, with its press filter
     virtual void StopRecordingOfLostCamera() = 0;   // engine stops recording, preview redrawn
     virtual void KillRecordingTimer() = 0;      // timer 105
+    // Ends a running recording unfiltered, its file finished (stop request, suspend).
+    virtual void EndRecording() { ToggleVideo(); }
+    // Says where the recording of a lost camera was saved; false when this host has no such
+    // message (the camera-lost message is shown instead).
+    virtual bool ReportLostRecording() { return false; }
     // Closes the slide-show window when one exists (WM_CLOSE, then a 2000 ms pause).
     virtual void CloseSlideShow() = 0;
 };

@@ -206,12 +206,14 @@ void CameraModes::DeviceLost()
 {
     CameraModeFlags& flags = m_host.Flags();
     CCaptureGraph* engine = m_host.Engine();
+    const bool wasRecording = flags.recordingOn;
     m_host.StopSeriesWorker();
     if (engine) {
-        if (flags.previewOn)
-            engine->Stop();
+        // The recording is finished first: stopping the preview under it would cut its file.
         if (flags.recordingOn)
             m_host.StopRecordingOfLostCamera();
+        if (flags.previewOn)
+            engine->Stop();
         engine->RemoveCameraFilter();
     }
     if (flags.fullScreenOn)
@@ -221,12 +223,15 @@ void CameraModes::DeviceLost()
     m_host.KillRecordingTimer();
     m_host.ShowImageView(true);
     WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueTrue);
-    if (flags.previewOn || flags.recordingOn) {
+    if (flags.previewOn || flags.recordingOn || wasRecording) {
         flags.previewOn = false;
         flags.recordingOn = false;
-        // The camera's own failure has its message; any other part is named, so that the
-        // user (or support) can tell a broken decoder from an unplugged camera.
-        if (engine && !engine->FailedElement().empty())
+        // A recording says where its file was saved. Otherwise the camera's own failure has
+        // its message; any other part is named, so that the user (or support) can tell a
+        // broken decoder from an unplugged camera.
+        if (wasRecording && m_host.ReportLostRecording())
+            ;
+        else if (engine && !engine->FailedElement().empty())
             ShowMessage(kStrPipelineFailed, m_host.OwnerWindow(),
                         {QString::fromStdString(engine->FailedElement()),
                          QString::fromStdString(engine->FailureText())});
@@ -253,6 +258,8 @@ void CameraModes::StopCameraActivity()
     const CameraModeFlags& flags = m_host.Flags();
     if (!flags.previewOn && !flags.recordingOn)
         return;
+    if (flags.recordingOn)
+        m_host.EndRecording();
     if (flags.seriesOn)
         m_host.ToggleSeries();
     else
@@ -264,8 +271,9 @@ void CameraModes::Suspend()
     const CameraModeFlags& flags = m_host.Flags();
     if (flags.fullScreenOn)
         LeaveFullScreen();
+    // Unfiltered: a suspend within 3 s of the start must still finish the file.
     if (flags.recordingOn)
-        m_host.ToggleVideo();
+        m_host.EndRecording();
     if (flags.seriesOn)
         m_host.ToggleSeries();
     if (flags.previewOn)

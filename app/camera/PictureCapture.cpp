@@ -75,21 +75,6 @@ private:
 
 } // namespace
 
-std::string PhotoFolder()
-{
-    QString folder = QString::fromStdString(ReadSettingString(kSectionDevice, kKeyPhotoPath));
-    if (folder.isEmpty()) {
-        QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (documents.isEmpty())
-            documents = QDir::homePath();
-        folder = documents + QStringLiteral("/Solvex Camlyn");
-    }
-    while (folder.size() > 1 && folder.endsWith('/'))
-        folder.chop(1);
-    QDir().mkpath(folder);   // a failure shows when the picture cannot be written
-    return folder.toStdString();
-}
-
 int SeriesIntervalMs(int durationIndex)
 {
     static constexpr int kIntervals[] = {1000, 2000, 3000, 5000, 10000, 15000, 30000, 60000};

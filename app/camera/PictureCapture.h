@@ -5,6 +5,7 @@
 // thread, runs the series timer, and turns the worker's reports into queued calls: list,
 // sound, progress and the boxes about failed saves. Owned by the controller; UI thread only.
 
+#include "capture/CaptureFolders.h"
 #include "app/camera/CameraModeHost.h"
 #include "capture/still/PictureSaveQueue.h"
 #include "capture/still/StillSaver.h"
@@ -53,9 +54,6 @@ public:
     virtual std::string chooseFolder() = 0;
 };
 
-// The photo folder: "Photo Path", else "Solvex Camlyn" in the Documents folder (the home
-// folder when there is none); created when missing.
-std::string PhotoFolder();
 // "Multi Images Duration" index 0-7 as milliseconds; any other value gives 1000.
 int SeriesIntervalMs(int durationIndex);
 

@@ -101,6 +101,7 @@ enum StringId : int {
     kStrMediaMissing = 31057,
     kStrPreviewText = 31066,
     kStrRecordingText = 31067,
+    kStrRecordingCameraLost = 31131,
     kStrScreenTooSmall = 31079,
     kStrCameraInfo = 31085,
     kStrProgressText = 31090,

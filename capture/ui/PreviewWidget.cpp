@@ -102,7 +102,65 @@ void PreviewWidget::paintEvent(QPaintEvent*)
         painter.fillRect(target, Qt::black);
     else
         painter.drawImage(target, m_image);
+    if (m_overlay.visible)
+        PaintOverlay(painter, target);
     emit framePainted();
+}
+
+void PreviewWidget::SetOverlayPictures(const QImage& first, const QImage& second, FrameSize surfaceSize)
+{
+    const QImage* sources[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        QImage keyed = sources[i]->convertToFormat(QImage::Format_ARGB32)
+                           .scaled(surfaceSize.width, surfaceSize.height, Qt::IgnoreAspectRatio,
+                                   Qt::FastTransformation);
+        // Only pure white is transparent, as the colour key of a mixer would have it.
+        for (int y = 0; y < keyed.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+            for (int x = 0; x < keyed.width(); ++x)
+                if ((row[x] & 0xFFFFFF) == 0xFFFFFF)
+                    row[x] = 0;
+        }
+        m_overlayPictures[i] = keyed;
+    }
+    m_overlayScaled = QImage();
+    m_scaledPicture = -1;
+    update();
+}
+
+void PreviewWidget::SetOverlay(const OverlayState& state)
+{
+    if (state == m_overlay)
+        return;
+    m_overlay = state;
+    update();
+}
+
+const QImage& PreviewWidget::ScaledOverlay(QSize size)
+{
+    // Scaled once per size and picture, not per frame; nearest pixels keep the key exact.
+    if (m_scaledPicture != m_overlay.picture || m_overlayScaled.size() != size) {
+        const QImage& source = m_overlayPictures[m_overlay.picture == 1 ? 1 : 0];
+        m_overlayScaled = source.isNull() ? QImage()
+                                          : source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        m_scaledPicture = m_overlay.picture;
+    }
+    return m_overlayScaled;
+}
+
+void PreviewWidget::PaintOverlay(QPainter& painter, const QRect& video)
+{
+    const QImage& picture = ScaledOverlay(video.size());
+    if (picture.isNull())
+        return;
+    // One whole video width and height, centred on (x, y), clipped to the video.
+    const QPoint centre(video.left() + qRound(m_overlay.x * video.width()),
+                        video.top() + qRound(m_overlay.y * video.height()));
+    const QRect placed(centre - QPoint(video.width() / 2, video.height() / 2), video.size());
+    painter.save();
+    painter.setClipRect(video);
+    painter.drawImage(placed.topLeft(), picture);
+    painter.restore();
 }
 
 void PreviewWidget::mousePressEvent(QMouseEvent* event)

@@ -7,8 +7,11 @@
 
 #include "capture/CaptureGeometry.h"
 #include "capture/FrameSlot.h"
+#include "capture/RulerOverlay.h"
 
 #include <QtGui/QImage>
+
+class QPainter;
 #include <QtWidgets/QWidget>
 
 namespace camlyn {
@@ -29,6 +32,11 @@ public:
     VideoRect VideoRectangle() const;
     // A copy of the frame last shown (null image before the first frame).
     QImage CurrentImage() const;
+    // The two ruler pictures (pure white is transparent), drawn at `surfaceSize` before they
+    // are stretched over the video; and the ruler's state.
+    void SetOverlayPictures(const QImage& first, const QImage& second, FrameSize surfaceSize);
+    void SetOverlay(const OverlayState& state);
+    const OverlayState& Overlay() const { return m_overlay; }
     // Frames painted since creation (for the benchmark).
     quint64 FramesPainted() const { return m_painted; }
 
@@ -59,6 +67,13 @@ private:
     quint64 m_painted = 0;
 
     void TakeLatest();
+    void PaintOverlay(QPainter& painter, const QRect& video);
+    const QImage& ScaledOverlay(QSize size);
+
+    QImage m_overlayPictures[2];   // keyed, at the surface size
+    QImage m_overlayScaled;        // the shown picture at the video size
+    int m_scaledPicture = -1;
+    OverlayState m_overlay;
     void ReleaseShown();
 };
 

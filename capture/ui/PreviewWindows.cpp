@@ -146,4 +146,36 @@ void CPreviewWindows::Update()
 
 void CPreviewWindows::ShowMessage(int stringId) { camlyn::ShowMessage(stringId, m_owner); }
 
+bool CPreviewWindows::CreateOverlay()
+{
+    // The overlay surface takes its size from bitmap 159; without it there is no ruler.
+    const QImage surface = ResBitmap(159);
+    if (surface.isNull())
+        return false;
+    const QImage first(QStringLiteral(":/camlyn_capture/bitmaps/164.bmp"));
+    const QImage second(QStringLiteral(":/camlyn_capture/bitmaps/165.bmp"));
+    if (first.isNull() || second.isNull())
+        return false;
+    m_preview->SetOverlayPictures(first, second, FrameSize{surface.width(), surface.height()});
+    return true;
+}
+
+void CPreviewWindows::SetOverlay(const OverlayState& state) { m_preview->SetOverlay(state); }
+
+void CPreviewWindows::SetOverlayInput(std::function<void(int x, int y, VideoRect video)> input)
+{
+    // The widget is the one window that shows the video, in its area and full screen alike.
+    PreviewWidget* preview = m_preview;
+    auto forward = [preview, input](QPoint at) {
+        if (input)
+            input(at.x(), at.y(), preview->VideoRectangle());
+    };
+    QObject::disconnect(preview, &PreviewWidget::leftButtonPressed, nullptr, nullptr);
+    QObject::disconnect(preview, &PreviewWidget::leftButtonDragged, nullptr, nullptr);
+    QObject::disconnect(preview, &PreviewWidget::rightButtonReleased, nullptr, nullptr);
+    QObject::connect(preview, &PreviewWidget::leftButtonPressed, preview, forward);
+    QObject::connect(preview, &PreviewWidget::leftButtonDragged, preview, forward);
+    QObject::connect(preview, &PreviewWidget::rightButtonReleased, preview, forward);
+}
+
 } // namespace camlyn

@@ -37,6 +37,9 @@ public:
     void ShowFullScreenWindow() override;
     void Update() override;
     void ShowMessage(int stringId) override;
+    bool CreateOverlay() override;
+    void SetOverlay(const OverlayState& state) override;
+    void SetOverlayInput(std::function<void(int x, int y, VideoRect video)> input) override;
 
     // The preview window ("_ZORVO_PLAY_WND_"): always there.
     PreviewWidget* PreviewWindow() const { return m_preview; }
