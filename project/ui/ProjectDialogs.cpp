@@ -15,10 +15,7 @@
 namespace camlyn {
 namespace {
 
-constexpr std::string_view kKeyNoProjectWarning = "Do not show project warning";
-constexpr std::string_view kKeySaveProject = "Save Project";
-constexpr std::string_view kKeyNoDeleteWarning = "Do not show warning dialog when deleting files";
-constexpr std::string_view kKeyThumbnailOnly = "Delete Thumbnail Only";
+constexpr std::string_view kKeyThumbnailOnly = kKeyDeleteThumbnailOnly;
 
 constexpr int kButtonOk = 1, kButtonCancel = 2, kButtonYes = 6, kButtonNo = 7;
 
