@@ -6,6 +6,7 @@
 #include "ProjectCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
+#include "app/camera/CapturedPictures.h"
 #include "capture/CaptureGraph.h"
 #include "capture/TestCamera.h"
 #include "capture/ui/PreviewWindows.h"
@@ -52,6 +53,7 @@ CMainController::CMainController(CCamlynApp& app)
 
 CMainController::~CMainController()
 {
+    m_capture.reset();
     m_projectCommands.reset();
     m_cameraModes.reset();
     m_engine.reset();
@@ -131,6 +133,9 @@ void CMainController::createEngine()
     m_engine = std::make_unique<CCaptureGraph>(this, std::make_unique<CPreviewWindows>(this, this), previewRect);
     m_engine->Open();
     m_cameraModes = std::make_unique<CameraModes>(*this);
+    const CalendarDate start = m_counters.startDate();
+    m_capture = std::make_unique<PictureCapture>(*this, m_counters.imageCounter(),
+                                                 NameDate{start.year, start.month, start.day});
 }
 
 void CMainController::placePreview()
@@ -182,12 +187,28 @@ void CMainController::UpdateRulerZoomButtons()
 
 void CMainController::StopSeriesWorker()
 {
-    m_flags.seriesOn = false;
+    if (m_capture)
+        m_capture->StopWorker();
 }
 
 void CMainController::ToggleSeries()
 {
-    onSkinCommand(m_flags.seriesOn ? kCmdMyMultiCapture : kCmdMultiCapture);
+    if (m_capture)
+        m_capture->ToggleSeries();
+}
+
+std::vector<uint8_t> CMainController::GrabFrame()
+{
+    if (!m_engine)
+        return {};
+    return m_flags.rulerOn ? m_engine->SnapshotFromRenderer() : m_engine->SnapshotFromFilter();
+}
+
+void CMainController::PictureSaved(const std::string& path, const CDibImage* picture)
+{
+    if (ProjectList* list = m_app.projectList())
+        AddCapturedPicture(*list, path, picture);
+    UpdateEnables();
 }
 
 void CMainController::ToggleVideo()
@@ -323,6 +344,14 @@ void CMainController::onSkinCommand(int id)
     if (m_projectCommands && m_projectCommands->HandleCommand(id))
         return;
     switch (id) {
+    case kCmdCapture:
+        if (m_capture)
+            m_capture->Capture();
+        break;
+    case kCmdMultiCapture:
+    case kCmdMyMultiCapture:
+        ToggleSeries();
+        break;
     case kCmdTarnell:
     case kCmdWebsite:
         OpenWebsite();
@@ -555,6 +584,8 @@ void CMainController::dropEvent(QDropEvent* event)
 
 bool CMainController::closeCheck()
 {
+    if (m_capture && !m_capture->CloseCheck())
+        return false;
     if (!RunSavePrompt(this))
         return false;
     if (m_flags.previewOn && m_engine)

@@ -147,6 +147,7 @@ constexpr std::array kStrings = std::to_array<StringEntry>({
     {31093, "Please enter from 2 to %s rows."},
     {31094, "Lay a measuring ruler over the live picture\nRuler"},
     {31095, "Hide the measuring ruler\nHide ruler"},
+    {31101, "%d pictures are kept unsaved"},
     {31102, "The project cannot be saved, because the path of this picture is too long for a "
             "project file (259 bytes at most):\n%s\n\nMove or rename the picture, or remove it "
             "from the storyboard, then save again."},
