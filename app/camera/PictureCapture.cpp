@@ -26,9 +26,6 @@ constexpr int kStrDiskFull = 31065;
 constexpr int kStrSaveFailed = 31024;
 constexpr int kStrPicturesKept = 31101;
 
-constexpr std::string_view kKeyPhotoPath = "Photo Path";
-constexpr std::string_view kKeyImageFormat = "Image Format";
-constexpr std::string_view kKeyAddRule = "Add Rule";
 constexpr std::string_view kKeySeriesDuration = "Multi Images Duration";
 constexpr std::string_view kKeySeriesCount = "Multi Images Count";
 
