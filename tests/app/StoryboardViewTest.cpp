@@ -255,6 +255,28 @@ TEST_F(StoryboardViewTest, AThirdPictureDraggedToTheFrontBecomesFirst)
     EXPECT_EQ(view->getFirstIndex(), 1);
 }
 
+TEST_F(StoryboardViewTest, RefreshRereadsAChangedPictureAndOffersToDropAMissingOne)
+{
+    const std::string changed = picture("changed.jpg", 64, 48), missing = picture("missing.jpg");
+    load({changed, missing});
+    picture("changed.jpg", 48, 64);   // rewritten upright: a newer file time
+    EXPECT_EQ(view->refreshItem(changed), 1);
+    const ProjectItem* item = list().find(changed);
+    ASSERT_TRUE(item && item->hasThumbnail());
+    EXPECT_EQ(item->width, 48);
+    EXPECT_EQ(item->thumbnail->Width(), 45);
+    EXPECT_EQ(item->thumbnail->Height(), 60);
+
+    std::filesystem::remove(missing);
+    ModalAnswer yes{[](QWidget* m) { static_cast<QMessageBox*>(m)->button(QMessageBox::Yes)->click(); }};
+    yes.arm();
+    EXPECT_EQ(view->refreshItem(missing), 1);
+    ASSERT_EQ(yes.texts.size(), 1);
+    EXPECT_TRUE(yes.texts[0].contains(QString::fromStdString(missing)));
+    EXPECT_EQ(order(), "changed");
+    EXPECT_EQ(view->refreshItem("/not/listed.jpg"), 0);
+}
+
 TEST_F(StoryboardViewTest, APendingPicturePaintsOnce)
 {
     list().add(picture("pending.jpg"), 0);   // no loader: it stays without a thumbnail
