@@ -26,8 +26,6 @@ constexpr int kStrDiskFull = 31065;
 constexpr int kStrSaveFailed = 31024;
 constexpr int kStrPicturesKept = 31101;
 
-constexpr std::string_view kKeySeriesDuration = "Multi Images Duration";
-constexpr std::string_view kKeySeriesCount = "Multi Images Count";
 
 // The program's boxes.
 class BoxPrompter : public CapturePrompter {
@@ -184,8 +182,8 @@ void PictureCapture::StartSeries()
     // The queue of an earlier series keeps draining: its frames are the user's pictures.
     EnsureQueue();
     m_queue->StartSeries();
-    m_intervalMs = SeriesIntervalMs(ReadSettingInt(kSectionDevice, kKeySeriesDuration, 0));
-    m_limit = ReadSettingInt(kSectionDevice, kKeySeriesCount, 3);
+    m_intervalMs = SeriesIntervalMs(ReadSettingInt(kSectionDevice, kKeyMultiImagesDuration, 0));
+    m_limit = ReadSettingInt(kSectionDevice, kKeyMultiImagesCount, 3);
     m_done = 0;
     m_seriesFormat = ImageExtension(ReadSettingString(kSectionDevice, kKeyImageFormat, "jpg"));
     m_failureShown = false;
