@@ -43,6 +43,7 @@ int splashMinimumMs()
 } // namespace
 
 CCamlynApp::CCamlynApp()
+    : m_openPictures(std::make_unique<OpenPictureList>())
 {
     s_app = this;
 }
@@ -116,7 +117,7 @@ bool CCamlynApp::InitInstance()
         QApplication::restoreOverrideCursor();
         splash.reset();
         m_projectList.reset();
-        m_openPictures.reset();
+        m_openPictures->CloseAll();
         return false;
     };
 
@@ -130,7 +131,6 @@ bool CCamlynApp::InitInstance()
     if (!CheckEnvironment())
         return fail();
 
-    m_openPictures = std::make_unique<OpenPictureList>();
     m_projectList = newProjectList();
 
     m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultName());

@@ -1,7 +1,7 @@
 #include "MainController.h"
 
 #include "CamlynApp.h"
-#include "ImageArea.h"
+#include "PictureCommands.h"
 #include "StoryboardCommands.h"
 #include "ProjectCommands.h"
 #include "ToolCommands.h"
@@ -16,6 +16,7 @@
 #include "base/ui/ResourceLibrary.h"
 #include "project/list/ProjectList.h"
 #include "project/ui/CamlynProjectView.h"
+#include "viewer/ui/CamlynImageView.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
@@ -54,6 +55,7 @@ CMainController::CMainController(CCamlynApp& app)
 CMainController::~CMainController()
 {
     m_capture.reset();
+    m_pictureCommands.reset();
     m_projectCommands.reset();
     m_cameraModes.reset();
     m_engine.reset();
@@ -82,10 +84,15 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
     resize(size);
     layoutForSize(size);
 
-    m_imageArea = new ImageArea(this);
+    m_imageArea = new CCamlynImageView(m_app.openPictures(), this);
     if (CSkinControl* view = findControl("Image View"))
         m_imageArea->setGeometry(view->rectInWindow());
     m_imageArea->show();
+    m_pictureCommands = std::make_unique<PictureCommands>(
+        m_app, m_imageArea, this,
+        PictureCommandHooks{[this] { UpdateEnables(); }, [this](int percent) { setZoomPercent(percent); },
+                            [this](const char* control, bool on) { setControlEnabled(control, on); },
+                            [this](int command) { zoom(command); }});
     m_projectCommands = std::make_unique<ProjectCommands>(m_app, *this);
 
     setMinimumSize(minimumSkinSize());
@@ -264,6 +271,8 @@ void CMainController::UpdateEnables()
             continue;
         setControlEnabled(row.control, on);
     }
+    if (m_pictureCommands)
+        m_pictureCommands->UpdateUndoRedo(choice.column);
     setControlEnabled("Maximize", !m_flags.recordingOn);
     setControlVisible("Acquire", !m_flags.previewOn);
     setControlVisible("My Acquire", m_flags.previewOn);
@@ -342,6 +351,8 @@ void CMainController::onSkinCommand(int id)
     if (m_storyboard->handleCommand(id))
         return;
     if (m_projectCommands && m_projectCommands->HandleCommand(id))
+        return;
+    if (m_pictureCommands && m_pictureCommands->HandleCommand(id))
         return;
     switch (id) {
     case kCmdCapture:
@@ -442,8 +453,14 @@ void CMainController::zoom(int command)
     }
     m_zoomPercent = ZoomPercent(next);
     setStatus(StatusMode::Zoom);
-    m_imageArea->setZoomLevel(next);
+    m_imageArea->SetZoom(next);
     updateZoomButtons();
+}
+
+void CMainController::setZoomPercent(int percent)
+{
+    m_zoomPercent = percent;
+    setStatus(StatusMode::Zoom);
 }
 
 void CMainController::updateZoomButtons()

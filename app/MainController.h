@@ -17,7 +17,8 @@ namespace camlyn {
 
 class CCamlynApp;
 class CameraModes;
-class ImageArea;
+class CCamlynImageView;
+class PictureCommands;
 class ProjectCommands;
 class SkinDescription;
 class StoryboardCommands;
@@ -44,8 +45,11 @@ public:
     PictureCapture* pictureCapture() const { return m_capture.get(); }
     bool isMaximised() const { return m_maximised; }
     int zoomPercent() const { return m_zoomPercent; }
-    ImageArea* imageArea() const { return m_imageArea; }
     StoryboardCommands* storyboard() const { return m_storyboard.get(); }
+    CCamlynImageView* imageArea() const { return m_imageArea; }
+    PictureCommands* pictureCommands() const { return m_pictureCommands.get(); }
+    // The status shows `percent` as the zoom (after a resize).
+    void setZoomPercent(int percent);
 
     enum class StatusMode { Zoom, Preview, Recording, Progress };
     void setStatus(StatusMode mode, int percent = 0);
@@ -117,8 +121,9 @@ private:
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
     std::unique_ptr<PictureCapture> m_capture;
+    CCamlynImageView* m_imageArea = nullptr;
+    std::unique_ptr<PictureCommands> m_pictureCommands;
     std::unique_ptr<ProjectCommands> m_projectCommands;
-    ImageArea* m_imageArea = nullptr;
     std::unique_ptr<StoryboardCommands> m_storyboard;
     QRect m_windowRect;
     QString m_statusText;

@@ -1,7 +1,7 @@
 #include "app/ProjectCommands.h"
 
 #include "app/CamlynApp.h"
-#include "app/ImageArea.h"
+#include "app/PictureCommands.h"
 #include "app/MainController.h"
 #include "app/controller/CommandIds.h"
 #include "base/ui/Dialogs.h"
@@ -11,7 +11,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
-#include <QtGui/QImageReader>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
@@ -174,8 +173,6 @@ void ProjectCommands::installEmptyList()
     m_app.replaceProjectList(m_app.newProjectList());
     if (OpenPictureList* pictures = m_app.openPictures())
         pictures->CloseAll();
-    if (ImageArea* area = m_controller.imageArea())
-        area->setPicture({});
     m_controller.UpdateEnables();
 }
 
@@ -211,6 +208,9 @@ void ProjectCommands::removeAll()
 {
     if (!ConfirmDelete(&m_controller))
         return;
+    // The open pictures close with the list: unsaved edits are asked about first.
+    if (PictureCommands* pictures = m_controller.pictureCommands(); pictures && !pictures->ConfirmDiscardEdits())
+        return;
     if (ProjectList* list = m_app.projectList())
         list->removeAllFromSelected();
     installEmptyList();
@@ -219,15 +219,12 @@ void ProjectCommands::removeAll()
 void ProjectCommands::openSelected()
 {
     ProjectList* list = m_app.projectList();
-    ImageArea* area = m_controller.imageArea();
+    OpenPictureList* pictures = m_app.openPictures();
     const ProjectItem* item = list ? list->getSelected() : nullptr;
-    if (!item || !area)
+    if (!item || !pictures)
         return;
-    QImageReader reader(QString::fromStdString(item->path));
-    reader.setAutoTransform(false);
-    const QImage picture = reader.read();
-    if (!picture.isNull())
-        area->setPicture(picture);
+    // The image view follows the picture on show.
+    pictures->OpenItem(item->path);
 }
 
 void ProjectCommands::loadingEnded()

@@ -1,7 +1,6 @@
 #include "StoryboardCommands.h"
 
 #include "CamlynApp.h"
-#include "ImageArea.h"
 #include "ImportCommand.h"
 #include "MainController.h"
 #include "app/controller/CommandIds.h"
@@ -141,13 +140,10 @@ void StoryboardCommands::stopCameraActivity()
 
 bool StoryboardCommands::showPicture(const std::string& path)
 {
-    ImageArea* area = m_controller.imageArea();
-    if (!area)
+    // The image view follows the open pictures' shown picture.
+    OpenPictureList* pictures = m_app.openPictures();
+    if (!pictures || !pictures->OpenItem(path))
         return false;
-    std::unique_ptr<CDibImage> picture = LoadPicture(path);
-    if (!picture)
-        return false;
-    area->setPicture(DibImageToQImage(*picture));
     m_shownPath = path;
     m_controller.UpdateEnables();
     return true;
@@ -157,8 +153,6 @@ void StoryboardCommands::closeAllPictures()
 {
     if (OpenPictureList* pictures = m_app.openPictures())
         pictures->CloseAll();
-    if (ImageArea* area = m_controller.imageArea())
-        area->setPicture(QImage());
     m_shownPath.clear();
     m_controller.UpdateEnables();
 }

@@ -2,12 +2,13 @@
 // offscreen platform.
 #include "app/CamlynApp.h"
 #include "app/Environment.h"
-#include "app/ImageArea.h"
 #include "app/MainController.h"
 #include "app/controller/CommandIds.h"
 #include "base/Settings.h"
 #include "base/ui/ResourceLibrary.h"
 #include "skin/model/SkinDescription.h"
+#include "viewer/history/OpenPictureList.h"
+#include "viewer/ui/CamlynImageView.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -90,7 +91,7 @@ TEST_F(MainControllerTest, ButtonsFollowTheModes)
     EXPECT_TRUE(enabled("Exit"));
 
     controller->flags() = {};
-    controller->imageArea()->setPicture(QImage(64, 48, QImage::Format_RGB32));
+    app.openPictures()->Add(OpenPicture::FromPicture("/pictures/a.bmp", std::make_unique<CDibImage>(64, 48)));
     controller->UpdateEnables();
     EXPECT_TRUE(enabled("Rotate"));
     EXPECT_TRUE(enabled("Zoom In"));
@@ -100,7 +101,7 @@ TEST_F(MainControllerTest, ButtonsFollowTheModes)
 
 TEST_F(MainControllerTest, ZoomStepsAndLimits)
 {
-    controller->imageArea()->setPicture(QImage(64, 48, QImage::Format_RGB32));
+    app.openPictures()->Add(OpenPicture::FromPicture("/pictures/a.bmp", std::make_unique<CDibImage>(64, 48)));
     controller->UpdateEnables();
     for (int i = 0; i < 9; ++i)
         controller->onSkinCommand(kCmdZoomIn);
