@@ -40,6 +40,7 @@ public:
     void closePicture(const std::string&) override {}
     void loadingEnded() override {}
     bool confirmDelete() override { return true; }
+    void settleUnsavedEdits(const std::string&) override {}
 };
 
 std::unique_ptr<CDibImage> CameraLikePicture(int seed)

@@ -2,7 +2,9 @@
 // picture files and the real list and loader: keys while loading, deleting, a picture that
 // cannot be opened, dropped files, reordering and painting.
 #include "app/CamlynApp.h"
-#include "app/ImageArea.h"
+#include "viewer/history/OpenPicture.h"
+#include "viewer/history/OpenPictureList.h"
+#include "viewer/ui/CamlynImageView.h"
 #include "app/MainController.h"
 #include "app/StoryboardCommands.h"
 #include "base/Settings.h"
@@ -275,6 +277,30 @@ TEST_F(StoryboardViewTest, RefreshRereadsAChangedPictureAndOffersToDropAMissingO
     EXPECT_TRUE(yes.texts[0].contains(QString::fromStdString(missing)));
     EXPECT_EQ(order(), "changed");
     EXPECT_EQ(view->refreshItem("/not/listed.jpg"), 0);
+}
+
+TEST_F(StoryboardViewTest, DeletingAnEditedPictureAsksToSaveTheEdits)
+{
+    WriteSettingInt(kSectionGeneral, kNoWarning, 1);
+    struct Case { const char* name; QMessageBox::StandardButton answer; int savedWidth; };
+    for (const Case& c : {Case{"yes saves", QMessageBox::Yes, 48}, Case{"no lets go", QMessageBox::No, 64}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = picture(std::string("edited-") + c.name + ".jpg", 64, 48);
+        load({path});
+        OpenPicture* open = app.openPictures()->Find(path);
+        ASSERT_TRUE(open);
+        ASSERT_TRUE(open->Rotate(90));
+        ASSERT_TRUE(open->IsModified());
+        ModalAnswer answer{[&](QWidget* m) { static_cast<QMessageBox*>(m)->button(c.answer)->click(); }};
+        answer.arm();
+        view->deleteSelected();
+        EXPECT_EQ(answer.texts.size(), 1);
+        EXPECT_EQ(list().size(), 0);
+        EXPECT_FALSE(app.openPictures()->Find(path));
+        int width = 0, height = 0;
+        ASSERT_TRUE(ReadJpegSize(path, &width, &height));
+        EXPECT_EQ(width, c.savedWidth);
+    }
 }
 
 TEST_F(StoryboardViewTest, APendingPicturePaintsOnce)
