@@ -5,6 +5,7 @@
 #include "MainController.h"
 #include "ProjectCommands.h"
 #include "SingleInstance.h"
+#include "mail/ui/MailDialog.h"
 #include "SplashDialog.h"
 #include "base/ResolutionTable.h"
 #include "base/Settings.h"
@@ -136,6 +137,7 @@ bool CCamlynApp::InitInstance()
     m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultName());
     if (!m_instance->claim())
         return fail();
+    RemoveLeftoverMailFolders();
 
     if (!createView())
         return fail();
