@@ -1,12 +1,14 @@
 #include "CamlynApp.h"
 
 #include "Environment.h"
+#include "FileArguments.h"
 #include "KeepAwake.h"
 #include "MainController.h"
 #include "ProjectCommands.h"
 #include "SingleInstance.h"
 #include "mail/ui/MailDialog.h"
 #include "SplashDialog.h"
+#include "skin/ui/SkinPalette.h"
 #include "base/ResolutionTable.h"
 #include "base/Settings.h"
 #include "base/ui/Dialogs.h"
@@ -17,8 +19,10 @@
 #include "skin/model/SkinDescription.h"
 #include "viewer/history/OpenPictureList.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -65,10 +69,11 @@ CCamlynApp* CCamlynApp::instance()
 
 void CCamlynApp::replaceProjectList(std::unique_ptr<ProjectList> list)
 {
-    // The strip lets go of the old list before it is destroyed.
-    if (m_controller && m_controller->storyboard())
-        m_controller->storyboard()->setList(list.get());
+    // The strip (told by the signal) lets go of the old list before it is destroyed.
+    std::unique_ptr<ProjectList> old = std::move(m_projectList);
     m_projectList = std::move(list);
+    emit projectListReplaced(m_projectList.get());
+    old.reset();
 }
 
 std::unique_ptr<ProjectList> CCamlynApp::newProjectList()
@@ -93,6 +98,9 @@ void CCamlynApp::setListObserver(ProjectListObserver* observer)
 
 bool CCamlynApp::InitInstance()
 {
+    // Every window but the skinned one shares one look; the skin's own colours follow once
+    // the skin is read.
+    ApplyDialogLook(nullptr);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_keepAwake = std::make_unique<KeepAwake>();
 
@@ -134,8 +142,10 @@ bool CCamlynApp::InitInstance()
 
     m_projectList = newProjectList();
 
+    // Files named on the command line go to the copy already running, when there is one.
+    const QStringList files = FileArguments(QCoreApplication::arguments(), QDir::currentPath());
     m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultName());
-    if (!m_instance->claim())
+    if (!m_instance->claim(files))
         return fail();
     RemoveLeftoverMailFolders();
 
@@ -147,11 +157,17 @@ bool CCamlynApp::InitInstance()
                 std::fprintf(stderr, "Camlyn: another copy asked for this window\n");
                 m_controller->bringToFront();
             });
+    // Queued: the save prompt a project may ask must not run inside the socket's handler.
+    connect(m_instance.get(), &SingleInstance::filesRequested, m_controller.get(),
+            [this](const QStringList& requested) { OpenFileArguments(*this, *m_controller, requested); },
+            Qt::QueuedConnection);
     m_controller->placeStoryboard();
     (void)ReadSettingInt(kSectionGeneral, kKeyDoNotShowTip, 1);
     m_controller->show();
     splash.reset();
     QApplication::restoreOverrideCursor();
+    if (!files.isEmpty())
+        QTimer::singleShot(0, m_controller.get(), [this, files] { OpenFileArguments(*this, *m_controller, files); });
     return true;
 }
 
@@ -166,6 +182,7 @@ bool CCamlynApp::createView()
         return false;
     }
     m_skin = std::move(skin);
+    ApplyDialogLook(m_skin->findGroup("Camlyn"));
 
     m_controller = std::make_unique<CMainController>(*this);
     if (!m_controller->create(m_skin)) {

@@ -133,12 +133,6 @@ void ProjectListMessages::tellUnreadable(const std::string& path)
 ProjectCommands::ProjectCommands(CCamlynApp& app, CMainController& controller)
     : m_app(app), m_controller(controller)
 {
-    m_app.setListObserver(this);
-}
-
-ProjectCommands::~ProjectCommands()
-{
-    m_app.setListObserver(nullptr);
 }
 
 bool ProjectCommands::HandleCommand(int commandId)
@@ -214,22 +208,6 @@ void ProjectCommands::removeAll()
     if (ProjectList* list = m_app.projectList())
         list->removeAllFromSelected();
     installEmptyList();
-}
-
-void ProjectCommands::openSelected()
-{
-    ProjectList* list = m_app.projectList();
-    OpenPictureList* pictures = m_app.openPictures();
-    const ProjectItem* item = list ? list->getSelected() : nullptr;
-    if (!item || !pictures)
-        return;
-    // The image view follows the picture on show.
-    pictures->OpenItem(item->path);
-}
-
-void ProjectCommands::loadingEnded()
-{
-    m_controller.UpdateEnables();
 }
 
 } // namespace camlyn

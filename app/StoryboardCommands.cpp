@@ -25,6 +25,9 @@ namespace camlyn {
 StoryboardCommands::StoryboardCommands(CMainController& controller, CCamlynApp& app)
     : m_controller(controller), m_app(app)
 {
+    // New, Open and Remove all install another list; the strip follows it at once.
+    QObject::connect(&app, &CCamlynApp::projectListReplaced, &controller,
+                     [this](ProjectList* list) { setList(list); });
 }
 
 StoryboardCommands::~StoryboardCommands()

@@ -9,9 +9,9 @@
 #include "capture/CaptureGraph.h"
 #include "capture/TestCamera.h"
 #include "skin/model/SkinDescription.h"
+#include "tests/support/TempDir.h"
 #include "viewer/history/OpenPictureList.h"
 #include "viewer/ui/CamlynImageView.h"
-#include "tests/support/TempDir.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -196,7 +196,7 @@ TEST_F(MainControllerTest, PreferencesShowTheDeleteWarningOnWhenNeverSet)
     });
     controller->onSkinCommand(kCmdPreferences);
     EXPECT_TRUE(askedInitially);
-    EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Do not show warning dialog when deleting files", -1), 0);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyNoDeleteWarning, -1), 0);
 }
 
 TEST_F(MainControllerTest, CloseCheckStopsTheCameraAndClearsTheChangeMark)

@@ -7,7 +7,7 @@ set -u
 PROGRAM_DIR=${1:?program folder}
 [ -n "${DISPLAY:-}" ] || { echo "needs an X display (xvfb-run)"; exit 1; }
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 export CAMLYN_SPLASH_MS=0 CAMLYN_DISMISS_MESSAGES_MS=1500
 export CAMLYN_INSTANCE_NAME="camlyn-camera-e2e-$$" CAMLYN_SETTINGS_FILE="$work/Camlyn.tes"
 export CAMLYN_TEST_CAMERA_UNPLUG="$work/unplugged"
