@@ -3,6 +3,7 @@
 #include "skin/model/SkinDescription.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QStyleFactory>
 
 namespace camlyn {
@@ -15,6 +16,19 @@ QColor skinColour(const SkinGroup* group, const char* name, QColor fallback)
             return QColor(int(SkinRed(*c)), int(SkinGreen(*c)), int(SkinBlue(*c)));
     return fallback;
 }
+
+// Fusion, without the icons some desktops put on dialog buttons: our dialogs carry text only.
+class DialogStyle : public QProxyStyle {
+public:
+    DialogStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -55,8 +69,8 @@ QPalette DialogPaletteFromSkin(const SkinGroup* group)
 
 void ApplyDialogLook(const SkinGroup* group)
 {
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    if (!dynamic_cast<DialogStyle*>(QApplication::style()))
+        QApplication::setStyle(new DialogStyle);
     QApplication::setPalette(DialogPaletteFromSkin(group));
 }
 
