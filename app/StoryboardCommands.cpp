@@ -4,12 +4,14 @@
 #include "ImportCommand.h"
 #include "MainController.h"
 #include "app/controller/CommandIds.h"
+#include "base/ui/Dialogs.h"
 #include "capture/CameraMessages.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/qt/DibImageQt.h"
 #include "project/list/ProjectList.h"
 #include "project/ui/CamlynProjectView.h"
 #include "project/ui/ProjectDialogs.h"
+#include "viewer/history/OpenPicture.h"
 #include "viewer/history/OpenPictureList.h"
 
 #include <QtCore/QMimeData>
@@ -162,10 +164,30 @@ void StoryboardCommands::closeAllPictures()
 
 void StoryboardCommands::closePicture(const std::string& path)
 {
+    OpenPictureList* pictures = m_app.openPictures();
+    if (OpenPicture* picture = pictures ? pictures->Find(path) : nullptr)
+        pictures->Close(picture);
     if (path == m_shownPath)
-        closeAllPictures();
-    else if (OpenPictureList* pictures = m_app.openPictures())
-        pictures->Close(pictures->Find(path));
+        m_shownPath.clear();
+    m_controller.UpdateEnables();
+}
+
+void StoryboardCommands::settleUnsavedEdits(const std::string& path)
+{
+    OpenPictureList* pictures = m_app.openPictures();
+    OpenPicture* picture = pictures ? pictures->Find(path) : nullptr;
+    if (!picture || !picture->IsModified())
+        return;
+    if (AskYesNo(kStrSaveEditsFirst, &m_controller, {QString::fromStdString(path)})) {
+        // Found again: the message box ran an event loop.
+        if ((picture = pictures->Find(path)))
+            picture->Save(path);
+    } else if ((picture = pictures->Find(path))) {
+        pictures->Close(picture);   // the edits are let go
+        if (path == m_shownPath)
+            m_shownPath.clear();
+        m_controller.UpdateEnables();
+    }
 }
 
 void StoryboardCommands::loadingEnded()

@@ -45,6 +45,7 @@ public:
     void closePicture(const std::string& path) override;
     void loadingEnded() override;
     bool confirmDelete() override;
+    void settleUnsavedEdits(const std::string& path) override;
 
 private:
     void import();

@@ -92,6 +92,7 @@ enum MenuId : int {
 enum StringId : int {
     kStrFrameTitle = 1,
     kStrOutOfMemory = 31023,
+    kStrSaveEditsFirst = 31035,
     kStrImportTitle = 31044,
     kStrImportFilter = 31110,
     kStrProjectTitle = 31045,

@@ -331,11 +331,16 @@ void CCamlynProjectView::deleteItem(ProjectItemId id)
         return;
     if (!m_host.confirmDelete())
         return;
-    // The dialog ran its own event loop: loader results may have changed the list.
+    // Each modal step runs its own event loop, in which loader results may change the list:
+    // the item is found again by its id after each.
     ProjectItem* item = m_list ? m_list->itemById(id) : nullptr;
     if (!item)
         return;
     const std::string path = item->path;
+    m_host.settleUnsavedEdits(path);
+    item = m_list ? m_list->itemById(id) : nullptr;
+    if (!item)
+        return;
     if (item->selected) {
         scrollToShowNew(0);
         ProjectItem* next = m_list->removeSelected();

@@ -21,6 +21,9 @@ public:
     virtual void closePicture(const std::string& path) = 0;
     // The thumbnail loader ended: buttons follow the new state.
     virtual void loadingEnded() = 0;
+    // Before a picture leaves the strip: when it is open with unsaved edits, the user saves
+    // them or lets them go (message 31035). Runs a modal step.
+    virtual void settleUnsavedEdits(const std::string& path) = 0;
     // The delete confirmation (unless switched off); true when the delete goes on.
     virtual bool confirmDelete() = 0;
 };
