@@ -12,6 +12,7 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "app/controller/CommandIds.h"
+#include "StoryboardCommands.h"
 #include "project/list/ProjectList.h"
 #include "skin/model/SkinDescription.h"
 #include "viewer/history/OpenPictureList.h"
@@ -50,6 +51,8 @@ CCamlynApp::CCamlynApp()
 
 CCamlynApp::~CCamlynApp()
 {
+    if (m_controller && m_controller->storyboard())
+        m_controller->storyboard()->setList(nullptr);
     m_projectList.reset();
     m_controller.reset();
     s_app = nullptr;
@@ -62,6 +65,9 @@ CCamlynApp* CCamlynApp::instance()
 
 void CCamlynApp::replaceProjectList(std::unique_ptr<ProjectList> list)
 {
+    // The strip lets go of the old list before it is destroyed.
+    if (m_controller && m_controller->storyboard())
+        m_controller->storyboard()->setList(list.get());
     m_projectList = std::move(list);
 }
 

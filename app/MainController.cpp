@@ -3,9 +3,11 @@
 #include "CamlynApp.h"
 #include "OutputCommands.h"
 #include "PictureCommands.h"
+#include "StoryboardCommands.h"
 #include "ProjectCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
+#include "app/camera/CapturedPictures.h"
 #include "capture/CaptureGraph.h"
 #include "capture/TestCamera.h"
 #include "capture/ui/PreviewWindows.h"
@@ -14,6 +16,7 @@
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "project/list/ProjectList.h"
+#include "project/ui/CamlynProjectView.h"
 #include "viewer/ui/CamlynImageView.h"
 
 #include <QtCore/QMimeData>
@@ -42,7 +45,7 @@ std::vector<SkinButtonBinding> buttonBindings()
 } // namespace
 
 CMainController::CMainController(CCamlynApp& app)
-    : m_app(app), m_counters(TodayUtc())
+    : m_app(app), m_counters(TodayUtc()), m_storyboard(std::make_unique<StoryboardCommands>(*this, app))
 {
     setWindowTitle(kMessageCaption);
     setObjectName("CMainController");
@@ -52,6 +55,7 @@ CMainController::CMainController(CCamlynApp& app)
 
 CMainController::~CMainController()
 {
+    m_capture.reset();
     m_pictureCommands.reset();
     m_projectCommands.reset();
     m_cameraModes.reset();
@@ -112,12 +116,8 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
 void CMainController::placeStoryboard()
 {
     setGeometry(m_windowRect);
-    if (findControl("Previous Image") && findControl("Next Image") && !m_storyboardArea) {
-        m_storyboardArea = new QWidget(this);
-        m_storyboardArea->setObjectName("Storyboard Viewer");
-        m_storyboardArea->setGeometry(storyboardRect());
-        m_storyboardArea->show();
-    }
+    if (findControl("Previous Image") && findControl("Next Image"))
+        m_storyboard->place(storyboardRect());
     setControlVisible("Restore", false);
 }
 
@@ -141,6 +141,9 @@ void CMainController::createEngine()
     m_engine = std::make_unique<CCaptureGraph>(this, std::make_unique<CPreviewWindows>(this, this), previewRect);
     m_engine->Open();
     m_cameraModes = std::make_unique<CameraModes>(*this);
+    const CalendarDate start = m_counters.startDate();
+    m_capture = std::make_unique<PictureCapture>(*this, m_counters.imageCounter(),
+                                                 NameDate{start.year, start.month, start.day});
 }
 
 void CMainController::placePreview()
@@ -192,12 +195,28 @@ void CMainController::UpdateRulerZoomButtons()
 
 void CMainController::StopSeriesWorker()
 {
-    m_flags.seriesOn = false;
+    if (m_capture)
+        m_capture->StopWorker();
 }
 
 void CMainController::ToggleSeries()
 {
-    onSkinCommand(m_flags.seriesOn ? kCmdMyMultiCapture : kCmdMultiCapture);
+    if (m_capture)
+        m_capture->ToggleSeries();
+}
+
+std::vector<uint8_t> CMainController::GrabFrame()
+{
+    if (!m_engine)
+        return {};
+    return m_flags.rulerOn ? m_engine->SnapshotFromRenderer() : m_engine->SnapshotFromFilter();
+}
+
+void CMainController::PictureSaved(const std::string& path, const CDibImage* picture)
+{
+    if (ProjectList* list = m_app.projectList())
+        AddCapturedPicture(*list, path, picture);
+    UpdateEnables();
 }
 
 void CMainController::ToggleVideo()
@@ -330,11 +349,21 @@ void CMainController::onSkinCommand(int id)
 {
     if (m_cameraModes && m_cameraModes->HandleCommand(id))
         return;
+    if (m_storyboard->handleCommand(id))
+        return;
     if (m_projectCommands && m_projectCommands->HandleCommand(id))
         return;
     if (m_pictureCommands && m_pictureCommands->HandleCommand(id))
         return;
     switch (id) {
+    case kCmdCapture:
+        if (m_capture)
+            m_capture->Capture();
+        break;
+    case kCmdMultiCapture:
+    case kCmdMyMultiCapture:
+        ToggleSeries();
+        break;
     case kCmdTarnell:
     case kCmdWebsite:
         OpenWebsite();
@@ -482,8 +511,8 @@ void CMainController::layoutChildren()
     if (m_imageArea)
         if (CSkinControl* view = findControl("Image View"))
             m_imageArea->setGeometry(view->rectInWindow());
-    if (m_storyboardArea)
-        m_storyboardArea->setGeometry(storyboardRect());
+    if (CCamlynProjectView* strip = m_storyboard->view())
+        strip->setGeometry(storyboardRect());
 }
 
 QRect CMainController::storyboardRect() const
@@ -547,6 +576,8 @@ void CMainController::keyPressEvent(QKeyEvent* event)
         SetTestCameraPresent(!IsTestCameraPresent());
         return;
     }
+    if (m_storyboard->handleKey(event))
+        return;
     CSkinnedWindow::keyPressEvent(event);
 }
 
@@ -555,8 +586,7 @@ void CMainController::keyPressEvent(QKeyEvent* event)
 void CMainController::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_stripTimer) {
-        // The storyboard strip scrolls while its arrow buttons are held; it arrives with the
-        // storyboard view.
+        m_storyboard->repeatHeldArrow();
         return;
     }
     CSkinnedWindow::timerEvent(event);
@@ -577,22 +607,15 @@ void CMainController::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainController::dropEvent(QDropEvent* event)
 {
-    ProjectList* list = m_app.projectList();
-    if (!list)
-        return;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            list->add(url.toLocalFile().toStdString(), 0);
-    list->setAddedByUser(1);
-    list->startLoader();
-    event->acceptProposedAction();
-    UpdateEnables();
+    m_storyboard->dropFiles(event);
 }
 
 // ---- closing -----------------------------------------------------------------------------
 
 bool CMainController::closeCheck()
 {
+    if (m_capture && !m_capture->CloseCheck())
+        return false;
     if (!RunSavePrompt(this))
         return false;
     if (m_flags.previewOn && m_engine)

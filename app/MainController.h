@@ -6,6 +6,7 @@
 // Created and owned by the application object; UI thread only.
 
 #include "app/camera/CameraModeHost.h"
+#include "app/camera/PictureCapture.h"
 #include "app/controller/ControllerLogic.h"
 #include "app/controller/ControllerTables.h"
 #include "skin/ui/SkinnedWindow.h"
@@ -20,8 +21,9 @@ class CCamlynImageView;
 class PictureCommands;
 class ProjectCommands;
 class SkinDescription;
+class StoryboardCommands;
 
-class CMainController : public CSkinnedWindow, public CameraModeHost {
+class CMainController : public CSkinnedWindow, public CameraModeHost, public PictureCaptureHost {
     Q_OBJECT
 public:
     explicit CMainController(CCamlynApp& app);
@@ -35,13 +37,15 @@ public:
     // The enable update after every mode change.
     void UpdateEnables() override;
     // Progress of a long operation by its remaining step count.
-    void ReportProgress(int remaining);
+    void ReportProgress(int remaining) override;
 
     DailyCounters& counters() { return m_counters; }
     CameraModeFlags& flags() { return m_flags; }
     CameraModes* cameraModes() const { return m_cameraModes.get(); }
+    PictureCapture* pictureCapture() const { return m_capture.get(); }
     bool isMaximised() const { return m_maximised; }
     int zoomPercent() const { return m_zoomPercent; }
+    StoryboardCommands* storyboard() const { return m_storyboard.get(); }
     CCamlynImageView* imageArea() const { return m_imageArea; }
     PictureCommands* pictureCommands() const { return m_pictureCommands.get(); }
     // The status shows `percent` as the zoom (after a resize).
@@ -70,6 +74,10 @@ public:
     void StopRecordingOfLostCamera() override;
     void KillRecordingTimer() override;
     void CloseSlideShow() override;
+
+    // What still and series capture need from the window.
+    std::vector<uint8_t> GrabFrame() override;
+    void PictureSaved(const std::string& path, const CDibImage* picture) override;
 
 public slots:
     // Another copy of the program asked for this window.
@@ -112,10 +120,11 @@ private:
     CameraModeFlags m_flags;
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
+    std::unique_ptr<PictureCapture> m_capture;
     CCamlynImageView* m_imageArea = nullptr;
     std::unique_ptr<PictureCommands> m_pictureCommands;
     std::unique_ptr<ProjectCommands> m_projectCommands;
-    QWidget* m_storyboardArea = nullptr;
+    std::unique_ptr<StoryboardCommands> m_storyboard;
     QRect m_windowRect;
     QString m_statusText;
     int m_progressDots = 0;

@@ -35,7 +35,7 @@ int RunPreferencesDialog(QWidget* parent, DailyCounters& counters)
         return -1;
     auto* ask = FindControlAs<QCheckBox>(dialog.get(), 1006);
     if (ask)
-        ask->setChecked(ReadSettingInt(kSectionGeneral, kKeyNoDeleteWarning, 1) == 0);
+        ask->setChecked(ReadSettingInt(kSectionGeneral, kKeyNoDeleteWarning, 0) == 0);
     if (auto* resetImages = FindControlAs<QPushButton>(dialog.get(), 1007))
         QObject::connect(resetImages, &QPushButton::clicked, [resetImages, &counters] {
             counters.resetImageNumber();

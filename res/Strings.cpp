@@ -86,11 +86,11 @@ constexpr std::array kStrings = std::to_array<StringEntry>({
             "smaller picture, then try again."},
     {31024, "The picture could not be saved to\n%s\n\nCheck that the folder exists, that you may "
             "write to it and that the disk is not full."},
-    {31025, "The picture\n%s\ncannot be read any more and was taken out of the project.\n\n"
-            "Do you want to mark the project as changed, so that you can save it without this "
-            "picture?"},
+    {31025, "The picture\n%s\ncannot be read any more.\n\nTake it out of the project for good? "
+            "Choose No to leave the project as it is saved."},
     {31026, "The file\n%s\nis not a picture Camlyn can read (BMP, JPEG or PNG), so it was not "
             "added."},
+    {31110, "Pictures (*.jpg *.jpeg *.JPG *.JPEG *.bmp *.BMP *.png *.PNG);;All files (*)"},
     {31028, "Please enter a width from 1 to %s pixels."},
     {31030, "Please enter a percentage from %s to %s."},
     {31035, "This picture has changes that are not saved yet.\n\nSave the changes now?"},
@@ -146,6 +146,7 @@ constexpr std::array kStrings = std::to_array<StringEntry>({
     {31093, "Please enter from 2 to %s rows."},
     {31094, "Lay a measuring ruler over the live picture\nRuler"},
     {31095, "Hide the measuring ruler\nHide ruler"},
+    {31101, "%d pictures are kept unsaved"},
     {31102, "The project cannot be saved, because the path of this picture is too long for a "
             "project file (259 bytes at most):\n%s\n\nMove or rename the picture, or remove it "
             "from the storyboard, then save again."},

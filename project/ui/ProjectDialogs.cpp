@@ -1,6 +1,7 @@
 #include "project/ui/ProjectDialogs.h"
 
 #include "base/Settings.h"
+#include "base/SettingsKeys.h"
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 
@@ -14,9 +15,6 @@
 
 namespace camlyn {
 namespace {
-
-// The other keys come from base/SettingsKeys.h.
-constexpr std::string_view kKeyThumbnailOnly = "Delete Thumbnail Only";
 
 constexpr int kButtonOk = 1, kButtonCancel = 2, kButtonYes = 6, kButtonNo = 7;
 
@@ -71,7 +69,7 @@ bool ConfirmDelete(QWidget* parent)
     auto* thumbnailOnly = FindControlAs<QRadioButton>(dialog.get(), 1004);
     auto* fileToo = FindControlAs<QRadioButton>(dialog.get(), 1005);
     auto* noWarning = FindControlAs<QCheckBox>(dialog.get(), 1006);
-    const bool onlyThumbnail = ReadSettingInt(kSectionGeneral, kKeyThumbnailOnly, 1) != 0;
+    const bool onlyThumbnail = ReadSettingInt(kSectionGeneral, kKeyDeleteThumbnailOnly, 1) != 0;
     if (thumbnailOnly)
         thumbnailOnly->setChecked(onlyThumbnail);
     if (fileToo)
@@ -79,7 +77,7 @@ bool ConfirmDelete(QWidget* parent)
     ConnectButtons(dialog.get(), {kButtonOk, kButtonCancel});
     if (Exec(dialog.get()) != kButtonOk)
         return false;
-    WriteSettingInt(kSectionGeneral, kKeyThumbnailOnly, thumbnailOnly && thumbnailOnly->isChecked() ? 1 : 0);
+    WriteSettingInt(kSectionGeneral, kKeyDeleteThumbnailOnly, thumbnailOnly && thumbnailOnly->isChecked() ? 1 : 0);
     WriteSettingInt(kSectionGeneral, kKeyNoDeleteWarning, noWarning && noWarning->isChecked() ? 1 : 0);
     return true;
 }

@@ -180,6 +180,22 @@ TEST_F(MainControllerTest, PreferencesResetAndDeleteWarning)
     EXPECT_EQ(controller->counters().imageNumber(), 0) << "the running number restarts too";
 }
 
+TEST_F(MainControllerTest, PreferencesShowTheDeleteWarningOnWhenNeverSet)
+{
+    // A fresh install asks before removing pictures; the box must say so, and OK keeps it.
+    std::filesystem::remove(settings);
+    bool askedInitially = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        askedInitially = FindControlAs<QCheckBox>(dialog, 1006)->isChecked();
+        FindControlAs<QPushButton>(dialog, 1)->click();
+    });
+    controller->onSkinCommand(kCmdPreferences);
+    EXPECT_TRUE(askedInitially);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Do not show warning dialog when deleting files", -1), 0);
+}
+
 TEST(Environment, FirstFailingCheckWins)
 {
     struct Row { int depth, width; QStringList capture, recording; int expected; };

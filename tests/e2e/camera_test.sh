@@ -18,7 +18,12 @@ check() { if [ "$2" = 0 ]; then passed=$((passed + 1)); echo "ok: $1"; else fail
 app=$!
 win=""
 for _ in $(seq 50); do
-    win=$(xdotool search --name '^Solvex Camlyn$' 2>/dev/null | head -n 1)
+    # The splash carries the same title; the main window is the wide one.
+    win=""
+    for w in $(xdotool search --name '^Solvex Camlyn$' 2>/dev/null); do
+        width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
+        [ "${width:-0}" -ge 600 ] && win=$w && break
+    done
     [ -n "$win" ] && break
     sleep 0.2
 done
