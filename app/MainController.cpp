@@ -9,7 +9,6 @@
 #include "app/camera/CameraModes.h"
 #include "app/camera/CapturedPictures.h"
 #include "capture/CaptureGraph.h"
-#include "capture/TestCamera.h"
 #include "capture/ui/PreviewWindows.h"
 #include "app/controller/CommandIds.h"
 #include "base/Settings.h"
@@ -45,7 +44,14 @@ std::vector<SkinButtonBinding> buttonBindings()
 } // namespace
 
 CMainController::CMainController(CCamlynApp& app)
-    : m_app(app), m_counters(TodayUtc()), m_storyboard(std::make_unique<StoryboardCommands>(*this, app))
+    : m_app(app), m_counters(TodayUtc()),
+      m_status([this](const QString& text, bool highlighted) {
+          if (CSkinControl* field = findControl("Zoom Scale")) {
+              field->setText(text);
+              field->setHighlighted(highlighted);
+          }
+      }),
+      m_storyboard(std::make_unique<StoryboardCommands>(*this, app))
 {
     setWindowTitle(kMessageCaption);
     setObjectName("CMainController");
@@ -232,7 +238,7 @@ void CMainController::StopRecordingOfLostCamera()
 
 void CMainController::KillRecordingTimer()
 {
-    m_recordSeconds = 0;
+    m_status.RestartRecordingClock();
 }
 
 void CMainController::CloseSlideShow()
@@ -256,7 +262,7 @@ void CMainController::setControlEnabled(const char* name, bool enabled)
 
 void CMainController::UpdateEnables()
 {
-    if (m_busy)
+    if (m_status.Busy())
         return;
     ModeFlags modes;
     modes.pictureOpen = m_imageArea && m_imageArea->hasPicture();
@@ -289,58 +295,32 @@ void CMainController::UpdateEnables()
 
 void CMainController::setStatus(StatusMode mode, int percent)
 {
-    bool highlight = false;
     switch (mode) {
-    case StatusMode::Zoom:
-        m_statusText = QString::fromStdString(ZoomStatusText(m_zoomPercent));
-        break;
-    case StatusMode::Preview:
-        m_statusText = ResString(kStrPreviewText);
-        break;
-    case StatusMode::Recording:
-        m_statusText = QString::fromStdString(
-            RecordingStatusText(ResString(kStrRecordingText).toStdString(), m_recordSeconds));
-        ++m_recordSeconds;
-        highlight = true;
-        break;
+    case StatusMode::Zoom: m_status.ShowZoom(m_zoomPercent); break;
+    case StatusMode::Preview: m_status.ShowPreview(); break;
+    case StatusMode::Recording: m_status.ShowRecordingTick(); break;
     case StatusMode::Progress:
-        if (percent >= 100) {
-            m_statusText = ResString(kStrPreviewText);
-            m_busy = false;
+        if (m_status.ShowProgress(percent))
             UpdateEnables();
-            break;
-        }
-        m_statusText = QString::fromStdString(
-            ProgressStatusText(ResString(kStrProgressText).toStdString(), m_progressDots, percent));
-        highlight = true;
         break;
-    }
-    if (CSkinControl* field = findControl("Zoom Scale")) {
-        field->setText(m_statusText);
-        field->setHighlighted(highlight);
     }
 }
 
 QString CMainController::statusText() const
 {
-    return m_statusText;
+    return m_status.Text();
 }
 
 void CMainController::ReportProgress(int remaining)
 {
-    ProgressState::Update u = m_progress.report(remaining);
-    if (u.action == ProgressState::Action::Nothing)
+    const StatusField::ProgressChange change = m_status.ReportProgress(remaining);
+    if (change == StatusField::ProgressChange::None)
         return;
-    if (u.action == ProgressState::Action::Finished) {
-        m_progressDots = 0;
+    if (change != StatusField::ProgressChange::Ended)
+        for (const EnableRow& row : EnableTable())
+            setControlEnabled(row.control, false);
+    if (change == StatusField::ProgressChange::Ended || change == StatusField::ProgressChange::Completed)
         UpdateEnables();
-        return;
-    }
-    m_busy = true;
-    for (const EnableRow& row : EnableTable())
-        setControlEnabled(row.control, false);
-    m_progressDots = u.dots;
-    setStatus(StatusMode::Progress, u.percent);
 }
 
 // ---- commands ----------------------------------------------------------------------------
@@ -570,12 +550,6 @@ void CMainController::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CMainController::keyPressEvent(QKeyEvent* event)
 {
-    // With the test camera, Ctrl+Shift+U pulls its cable and plugs it in again.
-    if (TestDevicesEnabled() && event->key() == Qt::Key_U &&
-        event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        SetTestCameraPresent(!IsTestCameraPresent());
-        return;
-    }
     if (m_storyboard->handleKey(event))
         return;
     CSkinnedWindow::keyPressEvent(event);

@@ -2,9 +2,11 @@
 // CMainController: the skinned main window the user works in. It lays out the skin's
 // controls, hosts the picture area, the live preview and the storyboard strip, routes every
 // button and menu command, keeps the mode flags and the enable table, runs the strip-repeat
-// timer, writes the status field and keeps the daily numbering of pictures and videos.
+// timer, feeds the status field (StatusField) and keeps the daily numbering of pictures
+// and videos.
 // Created and owned by the application object; UI thread only.
 
+#include "app/StatusField.h"
 #include "app/camera/CameraModeHost.h"
 #include "app/camera/PictureCapture.h"
 #include "app/controller/ControllerLogic.h"
@@ -90,11 +92,11 @@ protected:
     bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -116,8 +118,8 @@ private:
     CCamlynApp& m_app;
     std::shared_ptr<const SkinDescription> m_skin;
     DailyCounters m_counters;
-    ProgressState m_progress;
     CameraModeFlags m_flags;
+    StatusField m_status;
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
     std::unique_ptr<PictureCapture> m_capture;
@@ -126,12 +128,8 @@ private:
     std::unique_ptr<ProjectCommands> m_projectCommands;
     std::unique_ptr<StoryboardCommands> m_storyboard;
     QRect m_windowRect;
-    QString m_statusText;
-    int m_progressDots = 0;
     int m_zoomPercent = 100;
-    int m_recordSeconds = 0;
     int m_stripTimer = 0;
-    bool m_busy = false;
     bool m_maximised = false;
     bool m_closing = false;
     bool m_closeStepsDone = false;

@@ -6,9 +6,12 @@
 #include "app/controller/CommandIds.h"
 #include "base/Settings.h"
 #include "base/ui/ResourceLibrary.h"
+#include "capture/CaptureGraph.h"
+#include "capture/TestCamera.h"
 #include "skin/model/SkinDescription.h"
 #include "viewer/history/OpenPictureList.h"
 #include "viewer/ui/CamlynImageView.h"
+#include "tests/support/TempDir.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -28,8 +31,8 @@ class MainControllerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        settings = std::filesystem::temp_directory_path() /
-                   ("camlyn-controller-" + std::to_string(::getpid()) + ".tes");
+        // The folder goes at exit: the window's teardown may still write the counters.
+        settings = test::ProcessTempDir("camlyn-controller") / "Camlyn.tes";
         ::setenv("CAMLYN_SETTINGS_FILE", settings.c_str(), 1);
         ASSERT_TRUE(LoadResourceLibrary());
     }
@@ -194,6 +197,44 @@ TEST_F(MainControllerTest, PreferencesShowTheDeleteWarningOnWhenNeverSet)
     controller->onSkinCommand(kCmdPreferences);
     EXPECT_TRUE(askedInitially);
     EXPECT_EQ(ReadSettingInt(kSectionGeneral, "Do not show warning dialog when deleting files", -1), 0);
+}
+
+TEST_F(MainControllerTest, CloseCheckStopsTheCameraAndClearsTheChangeMark)
+{
+    // A controller whose engine has a camera, streaming.
+    controller.reset();
+    EnableTestDevices({TestCameraSpec{}}, false);
+    auto skin = std::make_shared<SkinDescription>();
+    ASSERT_EQ(LoadProgramSkin(*skin), SkinLoadResult::Ok);
+    controller = std::make_unique<CMainController>(app);
+    ASSERT_TRUE(controller->create(skin));
+    controller->show();
+    controller->onSkinCommand(kCmdAcquire);
+    ASSERT_TRUE(controller->flags().previewOn);
+    ASSERT_NE(controller->Engine(), nullptr);
+    ASSERT_TRUE(controller->Engine()->IsRunning());
+    WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueTrue);
+
+    EXPECT_TRUE(controller->close());
+    EXPECT_FALSE(controller->flags().previewOn);
+    EXPECT_EQ(controller->Engine(), nullptr) << "the engine and its camera are released";
+    EXPECT_EQ(controller->cameraModes(), nullptr);
+    EXPECT_EQ(ReadSettingString(kSectionDevice, kKeyDeviceChanged), "FALSE");
+    controller.reset();
+    DisableTestDevices();
+}
+
+TEST_F(MainControllerTest, RecordingClockCountsOnAndRestarts)
+{
+    // The recording clock counts on from where it stood and starts again at zero.
+    controller->setStatus(CMainController::StatusMode::Recording);
+    controller->setStatus(CMainController::StatusMode::Recording);
+    EXPECT_TRUE(controller->statusText().endsWith("0:00:01")) << controller->statusText().toStdString();
+    controller->KillRecordingTimer();
+    controller->setStatus(CMainController::StatusMode::Recording);
+    EXPECT_TRUE(controller->statusText().endsWith("0:00:00"));
+    controller->setStatus(CMainController::StatusMode::Zoom);
+    EXPECT_EQ(controller->statusText(), "100%");
 }
 
 TEST(Environment, FirstFailingCheckWins)

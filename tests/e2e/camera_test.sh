@@ -29,6 +29,8 @@ for _ in $(seq 50); do
 done
 [ -n "$win" ]; check "main window appears" $?
 sleep 1
+# The splash carries the same title and may have been the one found: look again once it is gone.
+win=$(xdotool search --onlyvisible --name '^Solvex Camlyn$' 2>/dev/null | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$win")"   # X, Y, WIDTH, HEIGHT
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat "${3:-1}" --delay 80 1; }
 # The picture area of the default skin, and the Start camera button.
@@ -81,6 +83,27 @@ moving again; check "Start camera works again" $?
 
 kill -TERM $app; wait $app; rc=$?
 [ $rc -eq 0 ]; check "closes cleanly with the camera running (rc=$rc)" $?
+
+# The session ends while the lost-camera message is still open: a clean close, no crash.
+export CAMLYN_DISMISS_MESSAGES_MS=10000
+: >"$work/out"
+"$PROGRAM_DIR/Camlyn" --test-camera >"$work/out" 2>&1 &
+app=$!
+for _ in $(seq 50); do
+    win=$(xdotool search --onlyvisible --name '^Solvex Camlyn$' 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    sleep 0.2
+done
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+click 35 127
+moving third
+touch "$CAMLYN_TEST_CAMERA_UNPLUG"
+said "Camlyn message 31049"
+sleep 0.5
+kill -TERM $app; wait $app; rc=$?
+rm -f "$CAMLYN_TEST_CAMERA_UNPLUG"
+[ $rc -eq 0 ]; check "closes cleanly while the lost-camera message is open (rc=$rc)" $?
 if [ -n "${CAMLYN_SCREENSHOTS:-}" ]; then mkdir -p "$CAMLYN_SCREENSHOTS"; cp "$work"/screen-*.png "$CAMLYN_SCREENSHOTS"/; fi
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]
