@@ -1,6 +1,7 @@
 #include "CamlynApp.h"
 
 #include "Environment.h"
+#include "FileArguments.h"
 #include "KeepAwake.h"
 #include "MainController.h"
 #include "ProjectCommands.h"
@@ -17,8 +18,10 @@
 #include "skin/model/SkinDescription.h"
 #include "viewer/history/OpenPictureList.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -134,8 +137,10 @@ bool CCamlynApp::InitInstance()
 
     m_projectList = newProjectList();
 
+    // Files named on the command line go to the copy already running, when there is one.
+    const QStringList files = FileArguments(QCoreApplication::arguments(), QDir::currentPath());
     m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultName());
-    if (!m_instance->claim())
+    if (!m_instance->claim(files))
         return fail();
     RemoveLeftoverMailFolders();
 
@@ -147,11 +152,17 @@ bool CCamlynApp::InitInstance()
                 std::fprintf(stderr, "Camlyn: another copy asked for this window\n");
                 m_controller->bringToFront();
             });
+    // Queued: the save prompt a project may ask must not run inside the socket's handler.
+    connect(m_instance.get(), &SingleInstance::filesRequested, m_controller.get(),
+            [this](const QStringList& requested) { OpenFileArguments(*this, *m_controller, requested); },
+            Qt::QueuedConnection);
     m_controller->placeStoryboard();
     (void)ReadSettingInt(kSectionGeneral, kKeyDoNotShowTip, 1);
     m_controller->show();
     splash.reset();
     QApplication::restoreOverrideCursor();
+    if (!files.isEmpty())
+        QTimer::singleShot(0, m_controller.get(), [this, files] { OpenFileArguments(*this, *m_controller, files); });
     return true;
 }
 

@@ -94,6 +94,12 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
     m_imageArea = new CCamlynImageView(m_app.openPictures(), this);
     if (CSkinControl* view = findControl("Image View"))
         m_imageArea->setGeometry(view->rectInWindow());
+    m_imageArea->setEmptyText(ResString(kStrStartCameraHint));
+    // The strip's keys work while the picture has the focus.
+    m_imageArea->onKey = [this](QKeyEvent* event) {
+        if (!m_storyboard || !m_storyboard->handleKey(event))
+            event->ignore();
+    };
     m_imageArea->show();
     m_pictureCommands = std::make_unique<PictureCommands>(
         m_app, m_imageArea, this,

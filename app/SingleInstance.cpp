@@ -5,14 +5,28 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QUrl>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace camlyn {
 
 static constexpr char kRaiseRequest[] = "raise\n";
+static constexpr char kOpenRequest[] = "open ";
+// A request longer than this is not from a copy of ours; the connection is dropped.
+static constexpr qsizetype kMaxRequestBytes = 4 << 20;
+
+QByteArray SingleInstance::request(const QStringList& files)
+{
+    QByteArray out;
+    for (const QString& file : files)
+        out += kOpenRequest + QUrl::toPercentEncoding(file, "/") + '\n';
+    return out + kRaiseRequest;
+}
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), m_name(std::move(name)) {}
 
@@ -45,13 +59,14 @@ QString SingleInstance::SocketFolder()
     return QString::fromLocal8Bit(fallback);
 }
 
-bool SingleInstance::claim()
+bool SingleInstance::claim(const QStringList& files)
 {
     QLocalSocket probe;
     probe.connectToServer(m_name);
     if (probe.waitForConnected(1000)) {
-        probe.write(kRaiseRequest);
-        probe.waitForBytesWritten(1000);
+        probe.write(request(files));
+        while (probe.bytesToWrite() > 0 && probe.waitForBytesWritten(3000)) {
+        }
         probe.disconnectFromServer();
         return false;
     }
@@ -70,9 +85,28 @@ bool SingleInstance::claim()
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = m_server->nextPendingConnection()) {
-            connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                if (client->readAll().contains("raise"))
-                    emit raiseRequested();
+            auto pending = std::make_shared<QByteArray>();
+            auto files = std::make_shared<QStringList>();
+            connect(client, &QLocalSocket::readyRead, this, [this, client, pending, files] {
+                *pending += client->readAll();
+                if (pending->size() > kMaxRequestBytes) {
+                    pending->clear();
+                    client->abort();
+                    return;
+                }
+                // Whole lines only: a request may arrive in pieces.
+                qsizetype end;
+                while ((end = pending->indexOf('\n')) >= 0) {
+                    const QByteArray line = pending->left(end);
+                    pending->remove(0, end + 1);
+                    if (line.startsWith(kOpenRequest)) {
+                        *files << QUrl::fromPercentEncoding(line.mid(sizeof kOpenRequest - 1));
+                    } else if (line == "raise") {
+                        emit raiseRequested();
+                        if (!files->isEmpty())
+                            emit filesRequested(std::exchange(*files, {}));
+                    }
+                }
             });
             connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
         }

@@ -1,10 +1,11 @@
 #pragma once
 // One running copy per user: the first copy listens on a local socket named per user in the
-// user's private runtime folder; a second copy connects, asks the first to bring its window
-// back, and ends.
+// user's private runtime folder; a second copy connects, hands over the files it was asked
+// to open, asks the first to bring its window back, and ends.
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class QLocalServer;
 
@@ -18,8 +19,12 @@ public:
 
     // True when this copy goes on: it is the first one and listens, or listening failed (one
     // line on standard error says so; the start must not end for it). False only when another
-    // copy answered and was asked to raise its window.
-    bool claim();
+    // copy answered: it was handed the files (absolute paths) and asked to raise its window.
+    bool claim(const QStringList& files = {});
+
+    // What a second copy sends: one "open" line per file (the path percent-encoded, so any
+    // name fits on one line), then "raise".
+    static QByteArray request(const QStringList& files);
 
     // The socket's full path: $XDG_RUNTIME_DIR, else a per-user 0700 folder in the temporary
     // folder; the bare name (Qt's default folder) when neither can be used.
@@ -29,6 +34,8 @@ public:
 signals:
     // Another copy asked this one to restore, raise and activate its window.
     void raiseRequested();
+    // ... and to open these files (emitted after raiseRequested).
+    void filesRequested(const QStringList& files);
 
 private:
     QString m_name;

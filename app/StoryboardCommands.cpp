@@ -161,6 +161,8 @@ void StoryboardCommands::closePicture(const std::string& path)
 {
     if (path == m_shownPath)
         closeAllPictures();
+    else if (OpenPictureList* pictures = m_app.openPictures())
+        pictures->Close(pictures->Find(path));
 }
 
 void StoryboardCommands::loadingEnded()

@@ -75,6 +75,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Camlyn");
     QApplication::setOrganizationName("Zorvo");
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName("io.github.camlyn.Camlyn");
     QApplication::setQuitOnLastWindowClosed(false);
 
     const bool testCamera = camlyn::TestDevicesRequested(argc, argv);

@@ -50,13 +50,19 @@ std::string SettingsPathFor(const std::string& programFolder, bool folderWritabl
     return config + "/Camlyn/Camlyn.tes";
 }
 
+bool ProgramFolderKeepsSettings(const std::string& programFolder)
+{
+    std::error_code ec;
+    return ::access(programFolder.c_str(), W_OK) == 0 && !fs::exists(programFolder + kInstalledMark, ec);
+}
+
 const std::string& GetSettingsPath()
 {
     static const std::string path = [] {
         if (const char* env = std::getenv("CAMLYN_SETTINGS_FILE"); env && *env)
             return std::string(env);
         const std::string& folder = GetProgramFolder();
-        return SettingsPathFor(folder, ::access(folder.c_str(), W_OK) == 0);
+        return SettingsPathFor(folder, ProgramFolderKeepsSettings(folder));
     }();
     return path;
 }

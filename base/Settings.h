@@ -14,12 +14,19 @@ namespace camlyn {
 // (tests and tools that run outside the program folder).
 const std::string& GetProgramFolder();
 
-// "Camlyn.tes" in the program folder; when that folder is not writable (an installed copy)
-// "Camlyn/Camlyn.tes" under $XDG_CONFIG_HOME (default ~/.config). CAMLYN_SETTINGS_FILE
-// overrides both. Computed once.
+// "Camlyn.tes" in the program folder; for an installed copy (the folder is not writable or
+// holds the install mark) "Camlyn/Camlyn.tes" under $XDG_CONFIG_HOME (default ~/.config).
+// CAMLYN_SETTINGS_FILE overrides both. Computed once.
 const std::string& GetSettingsPath();
 // The choice behind GetSettingsPath, for a given folder (creates the config folder).
 std::string SettingsPathFor(const std::string& programFolder, bool folderWritable);
+
+// The file `cmake --install` puts into the installed program folder. An installed folder is
+// shared by every user and may be writable anyway (an install into one's own prefix, or a
+// run as root), so the mark, not the permissions alone, keeps the settings out of it.
+inline constexpr char kInstalledMark[] = "Camlyn.installed";
+// True when the settings file belongs in this program folder: writable and not installed.
+bool ProgramFolderKeepsSettings(const std::string& programFolder);
 
 // A missing file or key yields the default; strings come back whole, however long; a present key is parsed as a decimal integer
 // (leading sign and digits; anything else reads as 0).

@@ -19,6 +19,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core dbus ffmpeg poppler-utils
   openbox libvips-tools xdg-utils ccache
+  # checks of the desktop entry, the software-centre description and the file type
+  desktop-file-utils appstream libxml2-utils
 )
 
 missing=()

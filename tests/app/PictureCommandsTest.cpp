@@ -1,9 +1,11 @@
 // The picture commands in the real main window: edits through the command ids, Undo and
-// Redo following the history, and the close check for unsaved edits.
+// Redo following the history, and unsaved edits asked about before the pictures close.
 
 #include "app/CamlynApp.h"
 #include "app/MainController.h"
 #include "app/controller/CommandIds.h"
+#include "base/Settings.h"
+#include "base/SettingsKeys.h"
 #include "base/ui/ResourceLibrary.h"
 #include "imaging/PictureFiles.h"
 #include "skin/model/SkinDescription.h"
@@ -114,29 +116,33 @@ TEST_F(PictureCommandsTest, UndoAndRedoFollowTheHistory)
     controller->flags() = {};
 }
 
-TEST_F(PictureCommandsTest, ClosingWithEditsAsksFirst)
+TEST_F(PictureCommandsTest, RemovingAllWithEditsAsksFirst)
 {
-    EXPECT_TRUE(controller->closeCheck()) << "nothing to ask without edits";
+    WriteSettingInt(kSectionGeneral, kKeyNoDeleteWarning, 1);
     controller->onSkinCommand(kCmdRotate90);
     ASSERT_TRUE(shown()->IsModified());
     const auto before = std::filesystem::last_write_time(path);
 
     answer(QMessageBox::Escape);
-    EXPECT_FALSE(controller->closeCheck());
+    controller->onSkinCommand(kCmdRemoveAll);
     EXPECT_EQ(asked, "message_31035");
+    ASSERT_NE(shown(), nullptr) << "Escape keeps the picture and its edits";
     EXPECT_TRUE(shown()->IsModified());
 
     answer(QMessageBox::No);
-    EXPECT_TRUE(controller->closeCheck());
+    controller->onSkinCommand(kCmdRemoveAll);
+    EXPECT_EQ(app.openPictures()->Count(), 0u);
+    EXPECT_FALSE(controller->imageArea()->hasPicture());
     EXPECT_EQ(std::filesystem::last_write_time(path), before);
     EXPECT_EQ(LoadPicture(path)->Width(), 64);
 }
 
-TEST_F(PictureCommandsTest, YesSavesTheEditsBeforeClosing)
+TEST_F(PictureCommandsTest, YesSavesTheEditsBeforeRemovingAll)
 {
+    WriteSettingInt(kSectionGeneral, kKeyNoDeleteWarning, 1);
     controller->onSkinCommand(kCmdRotate90);
     answer(QMessageBox::Yes);
-    EXPECT_TRUE(controller->closeCheck());
-    EXPECT_FALSE(shown()->IsModified());
+    controller->onSkinCommand(kCmdRemoveAll);
+    EXPECT_EQ(app.openPictures()->Count(), 0u);
     EXPECT_EQ(LoadPicture(path)->Width(), 48);
 }

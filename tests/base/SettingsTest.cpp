@@ -153,4 +153,21 @@ TEST(SettingsPath, ReadOnlyProgramFolderUsesTheConfigFolder)
     fs::remove_all(cfg);
 }
 
+TEST(SettingsPath, InstalledProgramFolderNeverKeepsSettings)
+{
+    fs::path dir = fs::temp_directory_path() / ("camlyn-prog-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string folder = dir.string() + "/";
+    EXPECT_TRUE(ProgramFolderKeepsSettings(folder));   // a build's own program folder
+    std::ofstream(folder + kInstalledMark) << "installed\n";
+    EXPECT_FALSE(ProgramFolderKeepsSettings(folder));   // writable, but installed
+    fs::remove(folder + kInstalledMark);
+    if (::geteuid() != 0) {   // root may write anywhere
+        fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
+        EXPECT_FALSE(ProgramFolderKeepsSettings(folder));
+        fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
+    }
+    fs::remove_all(dir);
+}
+
 } // namespace

@@ -43,7 +43,7 @@ struct FakeMemory {
 
 TEST(RenderStageTest, QuarterTurnsMatchTheGeneralMappingPixelForPixel)
 {
-    for (auto [w, h] : {std::pair{5, 3}, {4, 6}, {7, 7}, {1, 1}}) {
+    for (auto [w, h] : {std::pair{5, 3}, {4, 6}, {7, 7}, {1, 1}, {70, 131}}) {
         auto base = Picture(w, h);
         for (int turns = 1; turns <= 3; ++turns) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " turns " + std::to_string(turns));

@@ -12,6 +12,7 @@
 #include "../imaging/TestPictures.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -150,6 +151,17 @@ TEST_F(ImageViewTest, ShowingAnotherPictureDropsTheOverlayAndSelectsItAll)
     EXPECT_FALSE(view->hasOverlay());
     EXPECT_EQ(view->GetSelection().right, 30);
     EXPECT_EQ(view->GetSelection().bottom, 20);
+}
+
+TEST_F(ImageViewTest, KeysGoOnToTheirOwnerInsteadOfScrolling)
+{
+    Show(2000, 2000);
+    std::vector<int> keys;
+    view->onKey = [&](QKeyEvent* event) { keys.push_back(event->key()); };
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &right);
+    EXPECT_EQ(keys, std::vector<int>{Qt::Key_Right});
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
 }
 
 TEST(PreviewSourceTest, SizesOfThePreviewCopies)

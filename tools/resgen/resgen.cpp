@@ -1,5 +1,7 @@
 // camlyn-resgen OUTDIR: draws the program's own small pictures (application icon, splash and
 // about picture, the full-screen close button, the overlay surface bitmap) into OUTDIR.
+// camlyn-resgen --desktop-icons OUTDIR: the application and project-file icons for the
+// desktop's icon theme, into OUTDIR/hicolor.
 // Run by the build; nothing here comes from another product.
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -7,8 +9,12 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QRadialGradient>
+#include <QtCore/QDir>
+#include <QtSvg/QSvgGenerator>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -114,14 +120,87 @@ bool save(const QImage& img, const QString& path, const char* format)
     return false;
 }
 
+// The project file's icon: a page with a folded corner carrying the lens mark.
+void drawProjectMark(QPainter& p, QRectF box)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = box.width(), h = box.height(), fold = w * 0.24;
+    QRectF page = box.adjusted(w * 0.14, h * 0.04, -w * 0.14, -h * 0.04);
+    QPainterPath sheet;
+    sheet.moveTo(page.topLeft());
+    sheet.lineTo(page.right() - fold, page.top());
+    sheet.lineTo(page.right(), page.top() + fold);
+    sheet.lineTo(page.bottomRight());
+    sheet.lineTo(page.bottomLeft());
+    sheet.closeSubpath();
+    p.setPen(QPen(QColor(0x8a, 0x96, 0xa3), std::max(1.0, w / 48)));
+    p.setBrush(QColor(0xf7, 0xf9, 0xfb));
+    p.drawPath(sheet);
+    QPainterPath corner;
+    corner.moveTo(page.right() - fold, page.top());
+    corner.lineTo(page.right() - fold, page.top() + fold);
+    corner.lineTo(page.right(), page.top() + fold);
+    corner.closeSubpath();
+    p.setBrush(QColor(0xd5, 0xdc, 0xe3));
+    p.drawPath(corner);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0x8a, 0x1f));
+    for (int i = 0; i < 3; ++i)   // the storyboard strip
+        p.drawRoundedRect(QRectF(page.left() + page.width() * (0.12 + i * 0.27), page.bottom() - h * 0.2,
+                                 page.width() * 0.22, h * 0.12), w / 64, w / 64);
+    p.restore();
+    drawLensMark(p, QRectF(page.left() + page.width() * 0.1, page.top() + h * 0.22, page.width() * 0.8,
+                           page.width() * 0.8));
+}
+
+using Drawing = void (*)(QPainter&, QRectF);
+
+// The desktop's icon theme: PNGs at the usual sizes and a scalable SVG of the same drawing.
+bool saveThemeIcon(const QString& theme, const char* context, const QString& name, Drawing draw)
+{
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString dir = theme + QStringLiteral("/%1x%1/").arg(size) + context;
+        QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        draw(p, QRectF(0, 0, size, size));
+        p.end();
+        if (!QDir().mkpath(dir) || !save(img, dir + "/" + name + ".png", "PNG"))
+            return false;
+    }
+    const QString dir = theme + "/scalable/" + context;
+    if (!QDir().mkpath(dir))
+        return false;
+    QSvgGenerator svg;
+    svg.setFileName(dir + "/" + name + ".svg");
+    svg.setSize(QSize(256, 256));
+    svg.setViewBox(QRectF(0, 0, 256, 256));
+    svg.setTitle(name);
+    QPainter p;
+    if (!p.begin(&svg)) {
+        std::fprintf(stderr, "camlyn-resgen: cannot write %s\n", qPrintable(svg.fileName()));
+        return false;
+    }
+    draw(p, QRectF(0, 0, 256, 256));
+    return p.end();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--desktop-icons") == 0) {
+        const QString theme = QString::fromLocal8Bit(argv[2]) + "/hicolor";
+        return saveThemeIcon(theme, "apps", "io.github.camlyn.Camlyn", drawLensMark) &&
+                       saveThemeIcon(theme, "mimetypes", "application-x-camlyn-project", drawProjectMark)
+                   ? 0
+                   : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: camlyn-resgen OUTDIR\n");
+        std::fprintf(stderr, "usage: camlyn-resgen OUTDIR | camlyn-resgen --desktop-icons OUTDIR\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]) + "/";

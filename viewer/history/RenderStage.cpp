@@ -5,6 +5,7 @@
 #include "imaging/ExifBlock.h"
 #include "viewer/ops/PictureOps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -149,18 +150,37 @@ std::unique_ptr<CDibImage> QuarterTurnPicture(const CDibImage& picture, int quar
     }
     // Rows are bottom-up in memory; (x, y) below are memory coordinates of the result,
     // and (sx, sy) of the source, y up. A clockwise turn takes the source's left column
-    // (bottom to top) to the result's top row (left to right).
-    for (int y = 0; y < rh; ++y) {
-        uint8_t* out = result->Row(y);
-        for (int x = 0; x < rw; ++x, out += step) {
-            int sx = x, sy = y;
-            switch (quarterTurns) {
-            case 1: sx = w - 1 - y, sy = x; break;
-            case 2: sx = w - 1 - x, sy = h - 1 - y; break;
-            case 3: sx = y, sy = h - 1 - x; break;
-            default: break;
+    // (bottom to top) to the result's top row (left to right). The walk goes in square
+    // tiles so that the column-wise side of the copy stays in the cache.
+    constexpr int kTile = 64;
+    for (int ty = 0; ty < rh; ty += kTile) {
+        const int yEnd = std::min(rh, ty + kTile);
+        for (int tx = 0; tx < rw; tx += kTile) {
+            const int xEnd = std::min(rw, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                uint8_t* out = result->Row(y) + size_t(tx) * step;
+                int sx = tx, sy = y;
+                switch (quarterTurns) {
+                case 1: sx = w - 1 - y, sy = tx; break;
+                case 2: sx = w - 1 - tx, sy = h - 1 - y; break;
+                case 3: sx = y, sy = h - 1 - tx; break;
+                default: break;
+                }
+                const uint8_t* in = picture.Row(sy) + ptrdiff_t(sx) * step;
+                // One result pixel to the right is one source row up, one pixel left or one
+                // row down.
+                const ptrdiff_t next = quarterTurns == 1 ? ptrdiff_t(picture.RowBytes())
+                                       : quarterTurns == 2 ? -ptrdiff_t(step)
+                                       : quarterTurns == 3 ? -ptrdiff_t(picture.RowBytes())
+                                                           : ptrdiff_t(step);
+                if (step == 4) {
+                    for (int x = tx; x < xEnd; ++x, out += 4, in += next)
+                        std::memcpy(out, in, 4);
+                } else {
+                    for (int x = tx; x < xEnd; ++x, out += step, in += next)
+                        std::memcpy(out, in, size_t(step));
+                }
             }
-            std::memcpy(out, picture.Row(sy) + size_t(sx) * step, size_t(step));
         }
     }
     if (error)

@@ -89,6 +89,12 @@ void CCamlynImageView::setBackground(QColor colour)
     viewport()->update();
 }
 
+void CCamlynImageView::setEmptyText(QString text)
+{
+    m_emptyText = std::move(text);
+    viewport()->update();
+}
+
 QSize CCamlynImageView::displaySize() const
 {
     const OpenPicture* shown = shownPicture();
@@ -214,6 +220,13 @@ void CCamlynImageView::paintEvent(QPaintEvent* event)
     const OpenPicture* shown = shownPicture();
     if (!shown) {
         painter.fillRect(viewport()->rect(), m_background);
+        if (!m_emptyText.isEmpty()) {
+            painter.setPen(QColor(0x6f, 0x7c, 0x8a));
+            QFont f = font();
+            f.setPointSize(11);
+            painter.setFont(f);
+            painter.drawText(viewport()->rect(), Qt::AlignCenter, m_emptyText);
+        }
         return;
     }
     // An edit made elsewhere (another caller of the history) changes the picture's size.

@@ -57,6 +57,8 @@ public:
     bool SaveAs();
 
     void setBackground(QColor colour);
+    // Shown in the middle of the view while no picture is on show.
+    void setEmptyText(QString text);
     // The last figure of the two-point tool, in picture pixels (top-down, normalised).
     bool hasFigure() const { return m_figureShown; }
     PictureRect figureRect() const;
@@ -105,6 +107,7 @@ private:
     enum class Drag { None, NewFigure, StartPoint, EndPoint } m_drag = Drag::None;
     QPoint m_pressPoint;
     QColor m_background{0x12, 0x16, 0x1c};
+    QString m_emptyText;
     QBasicTimer m_clipboardTimer;
     bool m_canPaste = false;
 };
