@@ -19,6 +19,10 @@
 #include <array>
 #include <memory>
 
+#include <cerrno>
+#include <cstring>
+
+#include <signal.h>
 #include <unistd.h>
 
 namespace camlyn {
@@ -63,7 +67,9 @@ void ConnectButtons(QDialog* dialog)
 
 std::string MakeMailFolder()
 {
-    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/" + kFolderPrefix + "XXXXXX");
+    // The process id in the name tells a later start whether the folder is still in use.
+    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/" + kFolderPrefix +
+                                                  QString::number(::getpid()) + "-XXXXXX");
     if (!folder->isValid())
         return {};
     const std::string path = QDir::toNativeSeparators(folder->path()).toStdString();
@@ -73,13 +79,17 @@ std::string MakeMailFolder()
 
 void RemoveLeftoverMailFolders()
 {
-    // Only one copy of the program runs per user, so no folder of ours is in use yet.
+    // A folder stays while the process that made it runs: another copy of the program (a
+    // second settings folder, a test) may be handing its attachments over right now.
     QDir temp(QDir::tempPath());
     const QStringList names =
         temp.entryList({QString(kFolderPrefix) + "*"}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString& name : names) {
         QFileInfo info(temp.filePath(name));
-        if (info.ownerId() == ::getuid())
+        bool numbered = false;
+        const qint64 pid = name.mid(int(std::strlen(kFolderPrefix))).section('-', 0, 0).toLongLong(&numbered);
+        const bool running = numbered && pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+        if (info.ownerId() == ::getuid() && !running)
             QDir(info.filePath()).removeRecursively();
     }
 }

@@ -120,6 +120,7 @@ void AnswerDialog(bool ok)
 
 TEST_F(MailDialogTest, OkAttachesReducedCopiesAndCancelLeavesNothing)
 {
+    test::MessageBoxAnswerer answerer;   // a failing hand-over must not hang the test
     MailSources sources;
     sources.projectPaths = {picture("big.jpg", 2048, 1536), picture("small.jpg", 200, 100)};
     const int before = MailFolderCount();
@@ -138,6 +139,20 @@ TEST_F(MailDialogTest, OkAttachesReducedCopiesAndCancelLeavesNothing)
     EXPECT_EQ(h, 240);
     ASSERT_TRUE(ReadJpegSize(sources.projectPaths[0], &w, &h));
     EXPECT_EQ(w, 2048);
+    EXPECT_TRUE(answerer.Texts().isEmpty());
+}
+
+// A start of the program removes the folders of runs that ended, never one still in use.
+TEST_F(MailDialogTest, LeftoversOfEndedRunsGoAtStart)
+{
+    const std::string mine = MakeMailFolder();
+    ASSERT_FALSE(mine.empty());
+    const fs::path ended = fs::temp_directory_path() / "camlyn-mail-999999999-abcdef";
+    fs::create_directories(ended);
+    std::ofstream(ended / "a.jpg") << "x";
+    RemoveLeftoverMailFolders();
+    EXPECT_TRUE(fs::exists(mine));
+    EXPECT_FALSE(fs::exists(ended));
 }
 
 TEST_F(MailDialogTest, WithoutXdgEmailTheUserIsTold)
