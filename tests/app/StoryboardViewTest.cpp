@@ -35,8 +35,6 @@ using namespace camlyn;
 
 namespace {
 
-constexpr char kNoWarning[] = "Do not show warning dialog when deleting files";
-constexpr char kThumbnailOnly[] = "Delete Thumbnail Only";
 
 std::filesystem::path Temp(const std::string& name)
 {
@@ -170,7 +168,7 @@ TEST_F(StoryboardViewTest, WhileLoadingKeysDoNothingAndSortIsGrey)
 
 TEST_F(StoryboardViewTest, DeletingTheLastPictureClosesTheOpenPictures)
 {
-    WriteSettingInt(kSectionGeneral, kNoWarning, 1);
+    WriteSettingInt(kSectionGeneral, kKeyNoDeleteWarning, 1);
     const std::string path = picture("only.jpg");
     load({path});
     ASSERT_TRUE(controller->imageArea()->hasPicture());
@@ -185,7 +183,7 @@ TEST_F(StoryboardViewTest, APictureThatCannotBeOpenedLeavesOnlyTheStrip)
 {
     // Even with files set to go along with their thumbnails, a picture that merely could not
     // be read is taken out of the strip and stays on the disk.
-    WriteSettingInt(kSectionGeneral, kThumbnailOnly, 0);
+    WriteSettingInt(kSectionGeneral, kKeyDeleteThumbnailOnly, 0);
     const std::string good = picture("good.jpg"), bad = picture("bad.jpg");
     load({good, bad});
     { std::ofstream(bad, std::ios::trunc) << "no longer a picture"; }
@@ -211,8 +209,8 @@ TEST_F(StoryboardViewTest, DeleteConfirmationStoresItsChoicesAndTrashesTheFile)
     }};
     answer.arm();
     EXPECT_TRUE(view->handleKey(Qt::Key_Delete));
-    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kThumbnailOnly, -1), 0);
-    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kNoWarning, -1), 1);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyDeleteThumbnailOnly, -1), 0);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyNoDeleteWarning, -1), 1);
     EXPECT_EQ(order(), "keep");
     EXPECT_FALSE(std::filesystem::exists(gone));
     EXPECT_TRUE(std::filesystem::exists(keep));
@@ -281,7 +279,7 @@ TEST_F(StoryboardViewTest, RefreshRereadsAChangedPictureAndOffersToDropAMissingO
 
 TEST_F(StoryboardViewTest, DeletingAnEditedPictureAsksToSaveTheEdits)
 {
-    WriteSettingInt(kSectionGeneral, kNoWarning, 1);
+    WriteSettingInt(kSectionGeneral, kKeyNoDeleteWarning, 1);
     struct Case { const char* name; QMessageBox::StandardButton answer; int savedWidth; };
     for (const Case& c : {Case{"yes saves", QMessageBox::Yes, 48}, Case{"no lets go", QMessageBox::No, 64}}) {
         SCOPED_TRACE(c.name);
