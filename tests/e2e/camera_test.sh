@@ -24,6 +24,8 @@ for _ in $(seq 50); do
 done
 [ -n "$win" ]; check "main window appears" $?
 sleep 1
+# The window found first may be replaced while a slow (sanitizer) build finishes its start.
+win=$(xdotool search --onlyvisible --name '^Solvex Camlyn$' 2>/dev/null | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$win")"   # X, Y, WIDTH, HEIGHT
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat "${3:-1}" --delay 80 1; }
 # The picture area of the default skin, and the Start camera button.
@@ -65,9 +67,18 @@ moving back; check "the preview runs on after full screen" $?
 
 touch "$CAMLYN_TEST_CAMERA_UNPLUG"
 said "Camlyn message 31049"; check "pulling the cable shows message 31049" $?
-sleep 2   # the message box answers itself
-shot lost1; sleep 0.5; shot lost2
-! differs lost1 lost2; check "the preview stopped" $?
+# The message box answers itself; then the picture area stands still (waits up to 15 s, as a
+# sanitizer build is slow to close the box).
+still() {
+    for _ in $(seq 20); do
+        shot "$1-a"; sleep 0.5; shot "$1-b"
+        differs "$1-a" "$1-b" || return 0
+        sleep 0.25
+    done
+    return 1
+}
+sleep 2
+still lost; check "the preview stopped" $?
 grep -qi "^Device Changed=TRUE" "$work/Camlyn.tes"; check "Device Changed is TRUE" $?
 rm -f "$CAMLYN_TEST_CAMERA_UNPLUG"
 sleep 1
