@@ -6,12 +6,15 @@
 #include "MainController.h"
 #include "ProjectCommands.h"
 #include "SingleInstance.h"
+#include "mail/ui/MailDialog.h"
 #include "SplashDialog.h"
+#include "skin/ui/SkinPalette.h"
 #include "base/ResolutionTable.h"
 #include "base/Settings.h"
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "app/controller/CommandIds.h"
+#include "StoryboardCommands.h"
 #include "project/list/ProjectList.h"
 #include "skin/model/SkinDescription.h"
 #include "viewer/history/OpenPictureList.h"
@@ -45,12 +48,15 @@ int splashMinimumMs()
 } // namespace
 
 CCamlynApp::CCamlynApp()
+    : m_openPictures(std::make_unique<OpenPictureList>())
 {
     s_app = this;
 }
 
 CCamlynApp::~CCamlynApp()
 {
+    if (m_controller && m_controller->storyboard())
+        m_controller->storyboard()->setList(nullptr);
     m_projectList.reset();
     m_controller.reset();
     s_app = nullptr;
@@ -63,7 +69,11 @@ CCamlynApp* CCamlynApp::instance()
 
 void CCamlynApp::replaceProjectList(std::unique_ptr<ProjectList> list)
 {
+    // The strip (told by the signal) lets go of the old list before it is destroyed.
+    std::unique_ptr<ProjectList> old = std::move(m_projectList);
     m_projectList = std::move(list);
+    emit projectListReplaced(m_projectList.get());
+    old.reset();
 }
 
 std::unique_ptr<ProjectList> CCamlynApp::newProjectList()
@@ -88,6 +98,9 @@ void CCamlynApp::setListObserver(ProjectListObserver* observer)
 
 bool CCamlynApp::InitInstance()
 {
+    // Every window but the skinned one shares one look; the skin's own colours follow once
+    // the skin is read.
+    ApplyDialogLook(nullptr);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_keepAwake = std::make_unique<KeepAwake>();
 
@@ -113,7 +126,7 @@ bool CCamlynApp::InitInstance()
         QApplication::restoreOverrideCursor();
         splash.reset();
         m_projectList.reset();
-        m_openPictures.reset();
+        m_openPictures->CloseAll();
         return false;
     };
 
@@ -127,7 +140,6 @@ bool CCamlynApp::InitInstance()
     if (!CheckEnvironment())
         return fail();
 
-    m_openPictures = std::make_unique<OpenPictureList>();
     m_projectList = newProjectList();
 
     // Files named on the command line go to the copy already running, when there is one.
@@ -135,6 +147,7 @@ bool CCamlynApp::InitInstance()
     m_instance = std::make_unique<SingleInstance>(SingleInstance::defaultName());
     if (!m_instance->claim(files))
         return fail();
+    RemoveLeftoverMailFolders();
 
     if (!createView())
         return fail();
@@ -169,6 +182,7 @@ bool CCamlynApp::createView()
         return false;
     }
     m_skin = std::move(skin);
+    ApplyDialogLook(m_skin->findGroup("Camlyn"));
 
     m_controller = std::make_unique<CMainController>(*this);
     if (!m_controller->create(m_skin)) {

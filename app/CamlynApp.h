@@ -44,6 +44,11 @@ public:
     // there is one); set on the current list and every new one.
     void setListObserver(ProjectListObserver* observer);
 
+signals:
+    // A new list was installed; the old one is destroyed only after this returns, so a view
+    // can switch over while both exist.
+    void projectListReplaced(ProjectList* list);
+
 private:
     bool createView();
 

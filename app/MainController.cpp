@@ -1,18 +1,22 @@
 #include "MainController.h"
 
 #include "CamlynApp.h"
-#include "ImageArea.h"
+#include "OutputCommands.h"
+#include "PictureCommands.h"
+#include "StoryboardCommands.h"
 #include "ProjectCommands.h"
 #include "ToolCommands.h"
 #include "app/camera/CameraModes.h"
+#include "app/camera/CapturedPictures.h"
 #include "capture/CaptureGraph.h"
-#include "capture/TestCamera.h"
 #include "capture/ui/PreviewWindows.h"
 #include "app/controller/CommandIds.h"
 #include "base/Settings.h"
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 #include "project/list/ProjectList.h"
+#include "project/ui/CamlynProjectView.h"
+#include "viewer/ui/CamlynImageView.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
@@ -40,7 +44,14 @@ std::vector<SkinButtonBinding> buttonBindings()
 } // namespace
 
 CMainController::CMainController(CCamlynApp& app)
-    : m_app(app), m_counters(TodayUtc())
+    : m_app(app), m_counters(TodayUtc()),
+      m_status([this](const QString& text, bool highlighted) {
+          if (CSkinControl* field = findControl("Zoom Scale")) {
+              field->setText(text);
+              field->setHighlighted(highlighted);
+          }
+      }),
+      m_storyboard(std::make_unique<StoryboardCommands>(*this, app))
 {
     setWindowTitle(kMessageCaption);
     setObjectName("CMainController");
@@ -50,6 +61,8 @@ CMainController::CMainController(CCamlynApp& app)
 
 CMainController::~CMainController()
 {
+    m_capture.reset();
+    m_pictureCommands.reset();
     m_projectCommands.reset();
     m_cameraModes.reset();
     m_engine.reset();
@@ -78,10 +91,21 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
     resize(size);
     layoutForSize(size);
 
-    m_imageArea = new ImageArea(this);
+    m_imageArea = new CCamlynImageView(m_app.openPictures(), this);
     if (CSkinControl* view = findControl("Image View"))
         m_imageArea->setGeometry(view->rectInWindow());
+    m_imageArea->setEmptyText(ResString(kStrStartCameraHint));
+    // The strip's keys work while the picture has the focus.
+    m_imageArea->onKey = [this](QKeyEvent* event) {
+        if (!m_storyboard || !m_storyboard->handleKey(event))
+            event->ignore();
+    };
     m_imageArea->show();
+    m_pictureCommands = std::make_unique<PictureCommands>(
+        m_app, m_imageArea, this,
+        PictureCommandHooks{[this] { UpdateEnables(); }, [this](int percent) { setZoomPercent(percent); },
+                            [this](const char* control, bool on) { setControlEnabled(control, on); },
+                            [this](int command) { zoom(command); }});
     m_projectCommands = std::make_unique<ProjectCommands>(m_app, *this);
 
     setMinimumSize(minimumSkinSize());
@@ -104,12 +128,8 @@ bool CMainController::create(std::shared_ptr<const SkinDescription> skin)
 void CMainController::placeStoryboard()
 {
     setGeometry(m_windowRect);
-    if (findControl("Previous Image") && findControl("Next Image") && !m_storyboardArea) {
-        m_storyboardArea = new QWidget(this);
-        m_storyboardArea->setObjectName("Storyboard Viewer");
-        m_storyboardArea->setGeometry(storyboardRect());
-        m_storyboardArea->show();
-    }
+    if (findControl("Previous Image") && findControl("Next Image"))
+        m_storyboard->place(storyboardRect());
     setControlVisible("Restore", false);
 }
 
@@ -133,6 +153,9 @@ void CMainController::createEngine()
     m_engine = std::make_unique<CCaptureGraph>(this, std::make_unique<CPreviewWindows>(this, this), previewRect);
     m_engine->Open();
     m_cameraModes = std::make_unique<CameraModes>(*this);
+    const CalendarDate start = m_counters.startDate();
+    m_capture = std::make_unique<PictureCapture>(*this, m_counters.imageCounter(),
+                                                 NameDate{start.year, start.month, start.day});
 }
 
 void CMainController::placePreview()
@@ -184,12 +207,28 @@ void CMainController::UpdateRulerZoomButtons()
 
 void CMainController::StopSeriesWorker()
 {
-    m_flags.seriesOn = false;
+    if (m_capture)
+        m_capture->StopWorker();
 }
 
 void CMainController::ToggleSeries()
 {
-    onSkinCommand(m_flags.seriesOn ? kCmdMyMultiCapture : kCmdMultiCapture);
+    if (m_capture)
+        m_capture->ToggleSeries();
+}
+
+std::vector<uint8_t> CMainController::GrabFrame()
+{
+    if (!m_engine)
+        return {};
+    return m_flags.rulerOn ? m_engine->SnapshotFromRenderer() : m_engine->SnapshotFromFilter();
+}
+
+void CMainController::PictureSaved(const std::string& path, const CDibImage* picture)
+{
+    if (ProjectList* list = m_app.projectList())
+        AddCapturedPicture(*list, path, picture);
+    UpdateEnables();
 }
 
 void CMainController::ToggleVideo()
@@ -205,12 +244,12 @@ void CMainController::StopRecordingOfLostCamera()
 
 void CMainController::KillRecordingTimer()
 {
-    m_recordSeconds = 0;
+    m_status.RestartRecordingClock();
 }
 
 void CMainController::CloseSlideShow()
 {
-    // No slide-show window is open while the camera runs in this build.
+    camlyn::CloseSlideShow();
 }
 
 // ---- enable update -------------------------------------------------------------------------
@@ -229,7 +268,7 @@ void CMainController::setControlEnabled(const char* name, bool enabled)
 
 void CMainController::UpdateEnables()
 {
-    if (m_busy)
+    if (m_status.Busy())
         return;
     ModeFlags modes;
     modes.pictureOpen = m_imageArea && m_imageArea->hasPicture();
@@ -245,6 +284,8 @@ void CMainController::UpdateEnables()
             continue;
         setControlEnabled(row.control, on);
     }
+    if (m_pictureCommands)
+        m_pictureCommands->UpdateUndoRedo(choice.column);
     setControlEnabled("Maximize", !m_flags.recordingOn);
     setControlVisible("Acquire", !m_flags.previewOn);
     setControlVisible("My Acquire", m_flags.previewOn);
@@ -260,58 +301,32 @@ void CMainController::UpdateEnables()
 
 void CMainController::setStatus(StatusMode mode, int percent)
 {
-    bool highlight = false;
     switch (mode) {
-    case StatusMode::Zoom:
-        m_statusText = QString::fromStdString(ZoomStatusText(m_zoomPercent));
-        break;
-    case StatusMode::Preview:
-        m_statusText = ResString(kStrPreviewText);
-        break;
-    case StatusMode::Recording:
-        m_statusText = QString::fromStdString(
-            RecordingStatusText(ResString(kStrRecordingText).toStdString(), m_recordSeconds));
-        ++m_recordSeconds;
-        highlight = true;
-        break;
+    case StatusMode::Zoom: m_status.ShowZoom(m_zoomPercent); break;
+    case StatusMode::Preview: m_status.ShowPreview(); break;
+    case StatusMode::Recording: m_status.ShowRecordingTick(); break;
     case StatusMode::Progress:
-        if (percent >= 100) {
-            m_statusText = ResString(kStrPreviewText);
-            m_busy = false;
+        if (m_status.ShowProgress(percent))
             UpdateEnables();
-            break;
-        }
-        m_statusText = QString::fromStdString(
-            ProgressStatusText(ResString(kStrProgressText).toStdString(), m_progressDots, percent));
-        highlight = true;
         break;
-    }
-    if (CSkinControl* field = findControl("Zoom Scale")) {
-        field->setText(m_statusText);
-        field->setHighlighted(highlight);
     }
 }
 
 QString CMainController::statusText() const
 {
-    return m_statusText;
+    return m_status.Text();
 }
 
 void CMainController::ReportProgress(int remaining)
 {
-    ProgressState::Update u = m_progress.report(remaining);
-    if (u.action == ProgressState::Action::Nothing)
+    const StatusField::ProgressChange change = m_status.ReportProgress(remaining);
+    if (change == StatusField::ProgressChange::None)
         return;
-    if (u.action == ProgressState::Action::Finished) {
-        m_progressDots = 0;
+    if (change != StatusField::ProgressChange::Ended)
+        for (const EnableRow& row : EnableTable())
+            setControlEnabled(row.control, false);
+    if (change == StatusField::ProgressChange::Ended || change == StatusField::ProgressChange::Completed)
         UpdateEnables();
-        return;
-    }
-    m_busy = true;
-    for (const EnableRow& row : EnableTable())
-        setControlEnabled(row.control, false);
-    m_progressDots = u.dots;
-    setStatus(StatusMode::Progress, u.percent);
 }
 
 // ---- commands ----------------------------------------------------------------------------
@@ -320,9 +335,21 @@ void CMainController::onSkinCommand(int id)
 {
     if (m_cameraModes && m_cameraModes->HandleCommand(id))
         return;
+    if (m_storyboard->handleCommand(id))
+        return;
     if (m_projectCommands && m_projectCommands->HandleCommand(id))
         return;
+    if (m_pictureCommands && m_pictureCommands->HandleCommand(id))
+        return;
     switch (id) {
+    case kCmdCapture:
+        if (m_capture)
+            m_capture->Capture();
+        break;
+    case kCmdMultiCapture:
+    case kCmdMyMultiCapture:
+        ToggleSeries();
+        break;
     case kCmdTarnell:
     case kCmdWebsite:
         OpenWebsite();
@@ -374,6 +401,18 @@ void CMainController::onSkinCommand(int id)
     case kCmdCameraInfo:
         ShowMessage(kStrCameraInfo, this);
         break;
+    case kCmdPlayback:
+        RunSlideShow(this, m_app);
+        break;
+    case kCmdEmail:
+        RunEmail(this, m_app);
+        break;
+    case kCmdPrintProject:
+        RunPrintProject(this, m_app);
+        break;
+    case kCmdPrintPicture:
+        RunPrintPicture(this, m_app);
+        break;
     default:
         break;
     }
@@ -413,8 +452,14 @@ void CMainController::zoom(int command)
     }
     m_zoomPercent = ZoomPercent(next);
     setStatus(StatusMode::Zoom);
-    m_imageArea->setZoomLevel(next);
+    m_imageArea->SetZoom(next);
     updateZoomButtons();
+}
+
+void CMainController::setZoomPercent(int percent)
+{
+    m_zoomPercent = percent;
+    setStatus(StatusMode::Zoom);
 }
 
 void CMainController::updateZoomButtons()
@@ -452,8 +497,8 @@ void CMainController::layoutChildren()
     if (m_imageArea)
         if (CSkinControl* view = findControl("Image View"))
             m_imageArea->setGeometry(view->rectInWindow());
-    if (m_storyboardArea)
-        m_storyboardArea->setGeometry(storyboardRect());
+    if (CCamlynProjectView* strip = m_storyboard->view())
+        strip->setGeometry(storyboardRect());
 }
 
 QRect CMainController::storyboardRect() const
@@ -511,12 +556,8 @@ void CMainController::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CMainController::keyPressEvent(QKeyEvent* event)
 {
-    // With the test camera, Ctrl+Shift+U pulls its cable and plugs it in again.
-    if (TestDevicesEnabled() && event->key() == Qt::Key_U &&
-        event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        SetTestCameraPresent(!IsTestCameraPresent());
+    if (m_storyboard->handleKey(event))
         return;
-    }
     CSkinnedWindow::keyPressEvent(event);
 }
 
@@ -525,8 +566,7 @@ void CMainController::keyPressEvent(QKeyEvent* event)
 void CMainController::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_stripTimer) {
-        // The storyboard strip scrolls while its arrow buttons are held; it arrives with the
-        // storyboard view.
+        m_storyboard->repeatHeldArrow();
         return;
     }
     CSkinnedWindow::timerEvent(event);
@@ -547,22 +587,16 @@ void CMainController::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainController::dropEvent(QDropEvent* event)
 {
-    ProjectList* list = m_app.projectList();
-    if (!list)
-        return;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            list->add(url.toLocalFile().toStdString(), 0);
-    list->setAddedByUser(1);
-    list->startLoader();
-    event->acceptProposedAction();
-    UpdateEnables();
+    m_storyboard->dropFiles(event);
 }
 
 // ---- closing -----------------------------------------------------------------------------
 
 bool CMainController::closeCheck()
 {
+    if (m_capture && !m_capture->CloseCheck())
+        return false;
+    // The project's save prompt also covers unsaved picture edits: saving the project saves them.
     if (!RunSavePrompt(this))
         return false;
     if (m_flags.previewOn && m_engine)

@@ -2,10 +2,13 @@
 // CMainController: the skinned main window the user works in. It lays out the skin's
 // controls, hosts the picture area, the live preview and the storyboard strip, routes every
 // button and menu command, keeps the mode flags and the enable table, runs the strip-repeat
-// timer, writes the status field and keeps the daily numbering of pictures and videos.
+// timer, feeds the status field (StatusField) and keeps the daily numbering of pictures
+// and videos.
 // Created and owned by the application object; UI thread only.
 
+#include "app/StatusField.h"
 #include "app/camera/CameraModeHost.h"
+#include "app/camera/PictureCapture.h"
 #include "app/controller/ControllerLogic.h"
 #include "app/controller/ControllerTables.h"
 #include "skin/ui/SkinnedWindow.h"
@@ -16,11 +19,13 @@ namespace camlyn {
 
 class CCamlynApp;
 class CameraModes;
-class ImageArea;
+class CCamlynImageView;
+class PictureCommands;
 class ProjectCommands;
 class SkinDescription;
+class StoryboardCommands;
 
-class CMainController : public CSkinnedWindow, public CameraModeHost {
+class CMainController : public CSkinnedWindow, public CameraModeHost, public PictureCaptureHost {
     Q_OBJECT
 public:
     explicit CMainController(CCamlynApp& app);
@@ -34,14 +39,19 @@ public:
     // The enable update after every mode change.
     void UpdateEnables() override;
     // Progress of a long operation by its remaining step count.
-    void ReportProgress(int remaining);
+    void ReportProgress(int remaining) override;
 
     DailyCounters& counters() { return m_counters; }
     CameraModeFlags& flags() { return m_flags; }
     CameraModes* cameraModes() const { return m_cameraModes.get(); }
+    PictureCapture* pictureCapture() const { return m_capture.get(); }
     bool isMaximised() const { return m_maximised; }
     int zoomPercent() const { return m_zoomPercent; }
-    ImageArea* imageArea() const { return m_imageArea; }
+    StoryboardCommands* storyboard() const { return m_storyboard.get(); }
+    CCamlynImageView* imageArea() const { return m_imageArea; }
+    PictureCommands* pictureCommands() const { return m_pictureCommands.get(); }
+    // The status shows `percent` as the zoom (after a resize).
+    void setZoomPercent(int percent);
 
     enum class StatusMode { Zoom, Preview, Recording, Progress };
     void setStatus(StatusMode mode, int percent = 0);
@@ -67,6 +77,10 @@ public:
     void KillRecordingTimer() override;
     void CloseSlideShow() override;
 
+    // What still and series capture need from the window.
+    std::vector<uint8_t> GrabFrame() override;
+    void PictureSaved(const std::string& path, const CDibImage* picture) override;
+
 public slots:
     // Another copy of the program asked for this window.
     void bringToFront();
@@ -78,11 +92,11 @@ protected:
     bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -104,20 +118,18 @@ private:
     CCamlynApp& m_app;
     std::shared_ptr<const SkinDescription> m_skin;
     DailyCounters m_counters;
-    ProgressState m_progress;
     CameraModeFlags m_flags;
+    StatusField m_status;
     std::unique_ptr<CCaptureGraph> m_engine;
     std::unique_ptr<CameraModes> m_cameraModes;
+    std::unique_ptr<PictureCapture> m_capture;
+    CCamlynImageView* m_imageArea = nullptr;
+    std::unique_ptr<PictureCommands> m_pictureCommands;
     std::unique_ptr<ProjectCommands> m_projectCommands;
-    ImageArea* m_imageArea = nullptr;
-    QWidget* m_storyboardArea = nullptr;
+    std::unique_ptr<StoryboardCommands> m_storyboard;
     QRect m_windowRect;
-    QString m_statusText;
-    int m_progressDots = 0;
     int m_zoomPercent = 100;
-    int m_recordSeconds = 0;
     int m_stripTimer = 0;
-    bool m_busy = false;
     bool m_maximised = false;
     bool m_closing = false;
     bool m_closeStepsDone = false;

@@ -1,7 +1,7 @@
 #include "app/ProjectCommands.h"
 
 #include "app/CamlynApp.h"
-#include "app/ImageArea.h"
+#include "app/PictureCommands.h"
 #include "app/MainController.h"
 #include "app/controller/CommandIds.h"
 #include "base/ui/Dialogs.h"
@@ -11,7 +11,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
-#include <QtGui/QImageReader>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
@@ -134,12 +133,6 @@ void ProjectListMessages::tellUnreadable(const std::string& path)
 ProjectCommands::ProjectCommands(CCamlynApp& app, CMainController& controller)
     : m_app(app), m_controller(controller)
 {
-    m_app.setListObserver(this);
-}
-
-ProjectCommands::~ProjectCommands()
-{
-    m_app.setListObserver(nullptr);
 }
 
 bool ProjectCommands::HandleCommand(int commandId)
@@ -174,8 +167,6 @@ void ProjectCommands::installEmptyList()
     m_app.replaceProjectList(m_app.newProjectList());
     if (OpenPictureList* pictures = m_app.openPictures())
         pictures->CloseAll();
-    if (ImageArea* area = m_controller.imageArea())
-        area->setPicture({});
     m_controller.UpdateEnables();
 }
 
@@ -211,28 +202,12 @@ void ProjectCommands::removeAll()
 {
     if (!ConfirmDelete(&m_controller))
         return;
+    // The open pictures close with the list: unsaved edits are asked about first.
+    if (PictureCommands* pictures = m_controller.pictureCommands(); pictures && !pictures->ConfirmDiscardEdits())
+        return;
     if (ProjectList* list = m_app.projectList())
         list->removeAllFromSelected();
     installEmptyList();
-}
-
-void ProjectCommands::openSelected()
-{
-    ProjectList* list = m_app.projectList();
-    ImageArea* area = m_controller.imageArea();
-    const ProjectItem* item = list ? list->getSelected() : nullptr;
-    if (!item || !area)
-        return;
-    QImageReader reader(QString::fromStdString(item->path));
-    reader.setAutoTransform(false);
-    const QImage picture = reader.read();
-    if (!picture.isNull())
-        area->setPicture(picture);
-}
-
-void ProjectCommands::loadingEnded()
-{
-    m_controller.UpdateEnables();
 }
 
 } // namespace camlyn

@@ -1,8 +1,7 @@
 #pragma once
 // The project commands of the main window: New, Open, Save, Save As and Remove all, the
-// save prompt asked before a changed project is left, and the program's side of the picture
-// list (its message boxes, and the end of loading until the storyboard takes over). Owned
-// by the main controller; UI thread only.
+// save prompt asked before a changed project is left, and the picture list's message boxes.
+// Owned by the main controller; UI thread only.
 
 #include "project/list/ProjectList.h"
 
@@ -45,10 +44,9 @@ private:
     std::function<QWidget*()> m_parent;
 };
 
-class ProjectCommands : public ProjectListObserver {
+class ProjectCommands {
 public:
     ProjectCommands(CCamlynApp& app, CMainController& controller);
-    ~ProjectCommands() override;
 
     // New 33780, Open 33781, Save 40012, Save As 33783/32781, Remove all 33817; false for
     // other commands.
@@ -57,17 +55,6 @@ public:
     void newProject();
     void openProject();
     void removeAll();
-
-    // Until the storyboard shows the list: the selected picture goes to the picture area
-    // and the end of loading updates the buttons.
-    int visibleSlots() const override { return 0; }
-    int firstVisibleIndex() const override { return 1; }
-    void redrawSlot(int) override {}
-    void scrollToShowNew(int) override {}
-    void openSelected() override;
-    void updateScrollButtons() override {}
-    void itemRemoved(int) override {}
-    void loadingEnded() override;
 
 private:
     void installEmptyList();

@@ -5,9 +5,8 @@
 #include "base/Settings.h"
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
+#include "mail/ui/MailLauncher.h"
 
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -36,7 +35,7 @@ int RunPreferencesDialog(QWidget* parent, DailyCounters& counters)
         return -1;
     auto* ask = FindControlAs<QCheckBox>(dialog.get(), 1006);
     if (ask)
-        ask->setChecked(ReadSettingInt(kSectionGeneral, kKeyNoDeleteWarning, 1) == 0);
+        ask->setChecked(ReadSettingInt(kSectionGeneral, kKeyNoDeleteWarning, 0) == 0);
     if (auto* resetImages = FindControlAs<QPushButton>(dialog.get(), 1007))
         QObject::connect(resetImages, &QPushButton::clicked, [resetImages, &counters] {
             counters.resetImageNumber();
@@ -70,10 +69,8 @@ void RunAboutBox(QWidget* parent)
 
 bool WriteSupportMail()
 {
-    // An argument list, never a shell command line.
-    QString program = QStandardPaths::findExecutable("xdg-email");
-    if (!program.isEmpty())
-        return QProcess::startDetached(program, {"--subject", "Camlyn", QString(kSupportAddress)});
+    if (!MailCommand().isEmpty())
+        return StartMailProgram({"--subject", "Camlyn", QString(kSupportAddress)}, nullptr, TellUser::No);
     return QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:%1?subject=Camlyn").arg(kSupportAddress)));
 }
 

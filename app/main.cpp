@@ -1,10 +1,13 @@
 // Camlyn: pictures and videos from USB webcams and digital microscopes.
 #include "CamlynApp.h"
 #include "MainController.h"
+#include "TestCameraHotkey.h"
 #include "capture/TestCamera.h"
 
 #include <QtCore/QSocketNotifier>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 
 #include <gst/gst.h>
 
@@ -22,6 +25,26 @@ void onTerminate(int)
     [[maybe_unused]] ssize_t n = ::write(s_signalPipe[0], &c, 1);
 }
 
+// Closes the program once no message box or dialog is open. A modal box runs its own event
+// loop inside some handler that still uses the engine; closing the window under it would
+// free the engine while that handler waits. So the box is answered first (as Cancel or OK)
+// and the close comes once the handler has returned.
+void closeWhenNoDialogIsOpen(camlyn::CCamlynApp& camlyn)
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(50, qApp, [&camlyn] { closeWhenNoDialogIsOpen(camlyn); });
+        return;
+    }
+    if (camlyn.controller())
+        camlyn.controller()->close();
+    else
+        QCoreApplication::quit();
+}
+
 // A session that logs out (or `kill`) ends the program through the normal close, so the
 // counters and settings are written as on Exit.
 void closeOnTerminateSignal(camlyn::CCamlynApp& camlyn)
@@ -32,10 +55,8 @@ void closeOnTerminateSignal(camlyn::CCamlynApp& camlyn)
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [&camlyn] {
         char c;
         [[maybe_unused]] ssize_t n = ::read(s_signalPipe[1], &c, 1);
-        if (camlyn.controller())
-            camlyn.controller()->close();
-        else
-            QCoreApplication::quit();
+        // Out of the notifier's own call first: a dialog may be answered on the way.
+        QTimer::singleShot(0, qApp, [&camlyn] { closeWhenNoDialogIsOpen(camlyn); });
     });
     struct sigaction sa {};
     sa.sa_handler = onTerminate;
@@ -58,12 +79,15 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName("io.github.camlyn.Camlyn");
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (camlyn::TestDevicesRequested(argc, argv))
+    const bool testCamera = camlyn::TestDevicesRequested(argc, argv);
+    if (testCamera)
         camlyn::EnableTestDevices();
 
     camlyn::CCamlynApp camlyn;
     if (!camlyn.InitInstance())
         return 1;
+    if (testCamera)
+        camlyn::InstallTestCameraHotkey(camlyn.controller());
     closeOnTerminateSignal(camlyn);
     QApplication::exec();
     return camlyn.ExitInstance();

@@ -4,6 +4,7 @@
 #include "capture/CaptureEventBridge.h"
 #include "capture/CameraMessages.h"
 #include "capture/FrameSlot.h"
+#include "stillfilter/convert/DibTypes.h"
 #include "stillfilter/registry/StillFilterRegistry.h"
 
 #include <gst/app/gstappsink.h>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <span>
 #include <thread>
 
 namespace camlyn {
@@ -59,40 +59,6 @@ GstElement* MakeRendererBin(GstElement* sink)
 }
 
 } // namespace
-
-const char* SubtypeName(CameraSubtype subtype)
-{
-    switch (subtype) {
-    case CameraSubtype::RGB24: return "RGB24";
-    case CameraSubtype::YUY2: return "YUY2";
-    case CameraSubtype::I420: return "I420";
-    case CameraSubtype::IYUV: return "IYUV";
-    case CameraSubtype::MJPG: return "MJPG";
-    case CameraSubtype::RGB32: return "RGB32";
-    case CameraSubtype::UYVY: return "UYVY";
-    }
-    return "";
-}
-
-CapsRef SubtypeCaps(CameraSubtype subtype, FrameSize size)
-{
-    if (subtype == CameraSubtype::MJPG)
-        return CapsRef(gst_caps_new_simple("image/jpeg", "width", G_TYPE_INT, size.width, "height",
-                                           G_TYPE_INT, size.height, nullptr));
-    const char* format = "";
-    switch (subtype) {
-    case CameraSubtype::RGB24: format = "BGR"; break;     // bytes blue, green, red
-    case CameraSubtype::RGB32: format = "BGRx"; break;
-    case CameraSubtype::YUY2: format = "YUY2"; break;
-    case CameraSubtype::UYVY: format = "UYVY"; break;
-    case CameraSubtype::I420:
-    case CameraSubtype::IYUV: format = "I420"; break;     // the same planes under two names
-    case CameraSubtype::MJPG: break;
-    }
-    return CapsRef(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, format, "width",
-                                       G_TYPE_INT, size.width, "height", G_TYPE_INT, size.height,
-                                       nullptr));
-}
 
 CCaptureGraph::CCaptureGraph(QObject* controller, std::unique_ptr<PreviewPresenter> presenter,
                              VideoRect previewRect, CaptureGraphOptions options)
@@ -205,47 +171,22 @@ HResult CCaptureGraph::NegotiateFormat(bool retry)
     const CaptureDevice* device = m_devices.Current();
     if (!device || !device->caps)
         return kHrNoInterface;
-    for (FrameSize size : SizesFromCaps(device->caps.get()))
-        if (size.height > m_previewSize.height)
-            m_previewSize = size;
-    const int storedCx = ReadSettingInt(kSectionDevice, kKeyPreviewCx, 0);
-    const int storedCy = ReadSettingInt(kSectionDevice, kKeyPreviewCy, 0);
-    if (storedCx <= 0 || storedCy <= 0) {
+    const FrameSize stored{ReadSettingInt(kSectionDevice, kKeyPreviewCx, 0),
+                           ReadSettingInt(kSectionDevice, kKeyPreviewCy, 0)};
+    CaptureFormatChoice choice = ChooseCaptureFormat(device->caps.get(), stored, m_devices.AllSizes(),
+                                                     m_previewSize, retry ? FormatPass::Retry : FormatPass::First);
+    m_previewSize = choice.size;
+    if (choice.storeRecordSize) {
         WriteSettingInt(kSectionDevice, kKeyRecordCx, m_previewSize.width);
         WriteSettingInt(kSectionDevice, kKeyRecordCy, m_previewSize.height);
-    } else {
-        const FrameSize stored{storedCx, storedCy};
-        const auto& all = m_devices.AllSizes();
-        if (std::find(all.begin(), all.end(), stored) != all.end())
-            m_previewSize = stored;
     }
-    static constexpr CameraSubtype kPreferred[] = {
-        CameraSubtype::RGB24, CameraSubtype::YUY2, CameraSubtype::I420, CameraSubtype::IYUV,
-        CameraSubtype::MJPG, CameraSubtype::RGB32, CameraSubtype::UYVY};
-    static constexpr CameraSubtype kRetry[] = {CameraSubtype::RGB24, CameraSubtype::RGB32,
-                                               CameraSubtype::YUY2};
-    const auto tryOrder = retry ? std::span<const CameraSubtype>(kRetry)
-                                : std::span<const CameraSubtype>(kPreferred);
-    for (CameraSubtype subtype : tryOrder) {
-        CapsRef wanted = SubtypeCaps(subtype, m_previewSize);
-        CapsRef offered(gst_caps_intersect(device->caps.get(), wanted.get()));
-        if (gst_caps_is_empty(offered.get()))
-            continue;
-        // One concrete format: the first offer, at the frame rate nearest to 30.
-        offered.reset(gst_caps_truncate(offered.release()));
-        offered.reset(gst_caps_make_writable(offered.release()));
-        GstStructure* s = gst_caps_get_structure(offered.get(), 0);
-        if (gst_structure_has_field(s, "framerate"))
-            gst_structure_fixate_field_nearest_fraction(s, "framerate", 30, 1);
-        offered.reset(gst_caps_fixate(offered.release()));
-        m_negotiatedCaps = std::move(offered);
-        m_aspect = ReduceAspect(m_previewSize);
-        WriteSettingInt(kSectionDevice, kKeyPreviewCx, m_previewSize.width);
-        WriteSettingInt(kSectionDevice, kKeyPreviewCy, m_previewSize.height);
-        return kHrOk;
-    }
-    m_negotiatedCaps.reset();
-    return kHrFail;
+    m_negotiatedCaps = std::move(choice.caps);
+    if (!m_negotiatedCaps)
+        return kHrFail;
+    m_aspect = ReduceAspect(m_previewSize);
+    WriteSettingInt(kSectionDevice, kKeyPreviewCx, m_previewSize.width);
+    WriteSettingInt(kSectionDevice, kKeyPreviewCy, m_previewSize.height);
+    return kHrOk;
 }
 
 bool CCaptureGraph::LinkCameraToStillFilter()
@@ -258,7 +199,8 @@ bool CCaptureGraph::LinkCameraToStillFilter()
     if (!m_cameraFormat)
         return false;
     g_object_set(m_cameraFormat.get(), "caps", caps.get(), nullptr);
-    ReplaceByName(m_cameraFormat.get(), kCameraFormatName);
+    if (!ReplaceByName(m_cameraFormat.get(), kCameraFormatName))
+        return false;
     RemoveByName(kDecoderName);
     RemoveByName(kConverterName);
     m_decoder.reset();
@@ -272,8 +214,8 @@ bool CCaptureGraph::LinkCameraToStillFilter()
     m_converter = RefObject(MakeElement("videoconvert"));
     if (!m_decoder || !m_converter)
         return false;
-    ReplaceByName(m_decoder.get(), kDecoderName);
-    ReplaceByName(m_converter.get(), kConverterName);
+    if (!ReplaceByName(m_decoder.get(), kDecoderName) || !ReplaceByName(m_converter.get(), kConverterName))
+        return false;
     CapsRef planar(gst_caps_from_string("video/x-raw,format=I420"));
     return gst_element_link(m_cameraFormat.get(), m_decoder.get()) &&
            gst_element_link(m_decoder.get(), m_converter.get()) &&
@@ -317,7 +259,8 @@ bool CCaptureGraph::CreateRenderer()
 void CCaptureGraph::FindAudioSource()
 {
     if (m_audio) {
-        ReplaceByName(m_audio.get(), kAudioSourceName);
+        // An audio source that cannot rejoin the graph only costs the recording its sound.
+        m_noAudio = !ReplaceByName(m_audio.get(), kAudioSourceName);
         gst_element_set_locked_state(m_audio.get(), TRUE);
         return;
     }
@@ -327,7 +270,7 @@ void CCaptureGraph::FindAudioSource()
     if (!source)
         return;
     m_audio = RefObject(source);
-    ReplaceByName(m_audio.get(), kAudioSourceName);
+    m_noAudio = !ReplaceByName(m_audio.get(), kAudioSourceName);
     // Kept in the pipeline, but out of its state changes until a recording links it: an
     // unlinked live source would stop the whole pipeline with a not-linked error.
     gst_element_set_locked_state(m_audio.get(), TRUE);
@@ -339,7 +282,8 @@ HResult CCaptureGraph::BuildGraph(GstElement* camera, RecordFlag record)
     if (Failed(hr))
         return hr;
     if (Failed(NegotiateFormat(false))) {
-        ReplaceByName(m_still.get(), kStillFilterName);
+        if (!ReplaceByName(m_still.get(), kStillFilterName))
+            return kHrFail;
         NegotiateFormat(true);
     }
     if (!LinkCameraToStillFilter())
@@ -360,8 +304,7 @@ HResult CCaptureGraph::BuildGraph(GstElement* camera, RecordFlag record)
     if (!m_tee)
         return kHrFail;
     g_object_set(m_tee.get(), "allow-not-linked", TRUE, nullptr);
-    ReplaceByName(m_tee.get(), kSmartTeeName);
-    if (!gst_element_link(m_still.get(), m_tee.get()))
+    if (!ReplaceByName(m_tee.get(), kSmartTeeName) || !gst_element_link(m_still.get(), m_tee.get()))
         return kHrFail;
     m_teeCapture.reset(gst_element_request_pad_simple(m_tee.get(), "src_%u"));
     m_teePreview.reset(gst_element_request_pad_simple(m_tee.get(), "src_%u"));
@@ -567,19 +510,18 @@ std::vector<std::uint8_t> CCaptureGraph::SnapshotFromRenderer()
     const int width = GST_VIDEO_INFO_WIDTH(&info);
     const int height = GST_VIDEO_INFO_HEIGHT(&info);
     const size_t row = static_cast<size_t>(width) * 4;
-    dib.resize(40 + row * static_cast<size_t>(height));
-    auto put32 = [&](size_t at, std::uint32_t v) { std::memcpy(&dib[at], &v, 4); };
-    put32(0, 40);
-    put32(4, static_cast<std::uint32_t>(width));
-    put32(8, static_cast<std::uint32_t>(height));
-    const std::uint16_t planes = 1, bits = 32;
-    std::memcpy(&dib[12], &planes, 2);
-    std::memcpy(&dib[14], &bits, 2);
-    put32(20, static_cast<std::uint32_t>(row * static_cast<size_t>(height)));
+    BitmapInfoHeader header;
+    header.biWidth = width;
+    header.biHeight = height;   // bottom-up rows
+    header.biBitCount = 32;
+    header.biCompression = kBiRgb;
+    header.biSizeImage = static_cast<std::uint32_t>(row * static_cast<size_t>(height));
+    dib.resize(sizeof header + header.biSizeImage);
+    WriteBitmapInfoHeader(header, dib.data());
     const auto* src = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
     const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
     for (int y = 0; y < height; ++y)   // bottom-up rows
-        std::memcpy(&dib[40 + row * static_cast<size_t>(height - 1 - y)],
+        std::memcpy(&dib[sizeof header + row * static_cast<size_t>(height - 1 - y)],
                     src + static_cast<ptrdiff_t>(y) * stride, row);
     gst_video_frame_unmap(&frame);
     return dib;

@@ -10,10 +10,12 @@
 // PreviewPresenter it is given). Results are HRESULT-style codes (CaptureResult.h).
 
 #include "capture/CaptureDevices.h"
+#include "capture/CaptureFormat.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/CaptureResult.h"
 #include "capture/GstHandles.h"
 #include "capture/PreviewPresenter.h"
+#include "stillfilter/registry/StillFilterNames.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +32,7 @@ enum class RecordFlag { PreviewOnly, Record };
 
 // Graph names of the elements, for find-by-name and remove-by-name.
 inline constexpr const char* kCameraFilterName = "OT Video Capture Filter";
-inline constexpr const char* kStillFilterName = "Zorvo Still Image Capture Filter";
+inline constexpr const char* kStillFilterName = kStillFilterGraphName;
 inline constexpr const char* kSmartTeeName = "Smart Tee";
 inline constexpr const char* kRendererName = "Microsoft VMR 9";
 inline constexpr const char* kWriterName = "Microsoft WMF Writer";
@@ -40,13 +42,7 @@ inline constexpr const char* kDecoderName = "MJPEG Decompressor";
 inline constexpr const char* kConverterName = "Color Space Converter";
 
 // The still filter's element factory.
-inline constexpr const char* kStillFilterFactory = "tessio";
-
-// A subtype of the format negotiation and the caps it stands for.
-enum class CameraSubtype { RGB24, YUY2, I420, IYUV, MJPG, RGB32, UYVY };
-const char* SubtypeName(CameraSubtype subtype);
-// "video/x-raw,format=...,width=w,height=h" or "image/jpeg,width=w,height=h".
-CapsRef SubtypeCaps(CameraSubtype subtype, FrameSize size);
+inline constexpr const char* kStillFilterFactory = kStillFilterFactoryName;
 
 struct CaptureGraphOptions {
     // Element factory of the still filter; a factory that does not exist makes

@@ -5,8 +5,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
 
 namespace camlyn {
 
@@ -26,15 +29,32 @@ TestConfig& Config()
 }
 
 std::atomic<bool> g_present{true};
+std::atomic<bool> g_unplugFileExists{false};
 
-bool UnplugFileExists()
+// Watches the unplug file from a thread of its own, so that the streaming thread only reads
+// a flag per buffer instead of asking the file system.
+void StartUnplugFileWatcher()
 {
-    const char* path = std::getenv("CAMLYN_TEST_CAMERA_UNPLUG");
-    struct stat st;
-    return path && *path && ::stat(path, &st) == 0;
+    const char* env = std::getenv("CAMLYN_TEST_CAMERA_UNPLUG");
+    if (!env || !*env)
+        return;
+    static std::once_flag once;
+    std::call_once(once, [path = std::string(env)] {
+        auto look = [path] {
+            struct stat st;
+            g_unplugFileExists.store(::stat(path.c_str(), &st) == 0);
+        };
+        look();
+        static std::jthread watcher([look](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                look();
+            }
+        });
+    });
 }
 
-bool CameraPresentNow() { return g_present.load() && !UnplugFileExists(); }
+bool CameraPresentNow() { return g_present.load() && !g_unplugFileExists.load(); }
 
 } // namespace
 
@@ -343,6 +363,7 @@ bool TestDevicesRequested(int argc, const char* const* argv)
 void EnableTestDevices(std::vector<TestCameraSpec> cameras, bool microphone)
 {
     RegisterTestPlugin();
+    StartUnplugFileWatcher();
     auto& config = Config();
     std::lock_guard guard(config.lock);
     config.enabled = true;

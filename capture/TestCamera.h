@@ -39,8 +39,9 @@ void DisableTestDevices();
 bool TestDevicesEnabled();
 
 // Plugs the test cameras in or out. Also unplugged while the file named by the environment
-// variable CAMLYN_TEST_CAMERA_UNPLUG exists, so that end-to-end runs can pull the cable from
-// outside the program.
+// variable CAMLYN_TEST_CAMERA_UNPLUG exists (a watcher thread, started by EnableTestDevices,
+// looks for it every 50 ms), so that end-to-end runs can pull the cable from outside the
+// program.
 void SetTestCameraPresent(bool present);
 bool IsTestCameraPresent();
 

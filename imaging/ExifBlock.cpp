@@ -1,6 +1,9 @@
 #include "imaging/ExifBlock.h"
 
+#include "imaging/DibImage.h"
+
 #include <libexif/exif-data.h>
+#include <libexif/exif-utils.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +81,19 @@ std::unique_ptr<ExifBlock> ExifBlock::FromApp1Payload(const uint8_t* data, size_
     return std::unique_ptr<ExifBlock>(new ExifBlock(std::move(payload)));
 }
 
+int ExifBlock::Orientation() const
+{
+    ExifData* ed = LoadWithLibexif(m_payload);
+    if (!ed)
+        return 1;
+    int value = 1;
+    if (ExifEntry* entry = exif_content_get_entry(ed->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION))
+        if (entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 && entry->data && entry->size >= 2)
+            value = exif_get_short(entry->data, exif_data_get_byte_order(ed));
+    exif_data_unref(ed);
+    return value >= 1 && value <= 8 ? value : 1;
+}
+
 bool ExifBlock::IsIntel() const
 {
     return m_payload.size() > kTiffStart && m_payload[kTiffStart] == 'I';
@@ -101,6 +117,10 @@ std::vector<uint8_t> ExifBlock::Serialise(const std::vector<uint8_t>& thumbnail)
         std::memcpy(ed->data, thumbnail.data(), thumbnail.size());
         ed->size = unsigned(thumbnail.size());
     }
+    // The pixels we write are upright; another viewer must not turn them again.
+    if (ExifEntry* entry = exif_content_get_entry(ed->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION))
+        if (entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 && entry->data && entry->size >= 2)
+            exif_set_short(entry->data, exif_data_get_byte_order(ed), 1);
     unsigned char* buffer = nullptr;
     unsigned int length = 0;
     exif_data_save_data(ed, &buffer, &length);
@@ -147,6 +167,39 @@ ExifThumbnailRef FindExifThumbnail(const uint8_t* payload, size_t size)
     if (!ref.present())
         ref = {};
     return ref;
+}
+
+std::unique_ptr<CDibImage> ApplyExifOrientation(std::unique_ptr<CDibImage> picture, int orientation)
+{
+    if (!picture || !picture->IsValid() || orientation < 2 || orientation > 8)
+        return picture;
+    const int w = picture->Width(), h = picture->Height(), step = picture->BytesPerPixel();
+    const bool sideways = orientation >= 5;
+    const int rw = sideways ? h : w, rh = sideways ? w : h;
+    auto result = std::make_unique<CDibImage>(picture->BitsPerPixel(), rw, rh);
+    if (!result->IsValid())
+        return nullptr;
+    // (x, y) and (sx, sy) are top-down: the tag says where the stored rows belong on screen.
+    for (int y = 0; y < rh; ++y) {
+        uint8_t* out = result->Row(rh - 1 - y);
+        for (int x = 0; x < rw; ++x, out += step) {
+            int sx = x, sy = y;
+            switch (orientation) {
+            case 2: sx = w - 1 - x; break;
+            case 3: sx = w - 1 - x, sy = h - 1 - y; break;
+            case 4: sy = h - 1 - y; break;
+            case 5: sx = y, sy = x; break;
+            case 6: sx = y, sy = h - 1 - x; break;
+            case 7: sx = w - 1 - y, sy = h - 1 - x; break;
+            case 8: sx = w - 1 - y, sy = x; break;
+            default: break;
+            }
+            std::memcpy(out, picture->Row(h - 1 - sy) + size_t(sx) * step, size_t(step));
+        }
+    }
+    if (auto block = picture->GetExif())
+        result->SetExif(block.get());
+    return result;
 }
 
 } // namespace camlyn

@@ -21,9 +21,13 @@ public:
     // Byte order of the TIFF structure: "II" (Intel) or "MM" (Motorola).
     bool IsIntel() const;
 
+    // The Orientation tag of IFD 0 (1 to 8); 1 when it is missing or out of range.
+    int Orientation() const;
+
     // The APP1 payload for saving: the block re-serialised by libexif with `thumbnail`
     // (a complete JPEG stream, may be empty) placed after the directories and described by
-    // IFD 1's tags 513 (offset) and 514 (length). Empty when libexif fails.
+    // IFD 1's tags 513 (offset) and 514 (length). Pictures are always written upright, so
+    // an Orientation tag is written as 1. Empty when libexif fails.
     std::vector<uint8_t> Serialise(const std::vector<uint8_t>& thumbnail) const;
 
 private:
@@ -39,5 +43,11 @@ struct ExifThumbnailRef {
     bool present() const { return offset != 0 && length != 0; }
 };
 ExifThumbnailRef FindExifThumbnail(const uint8_t* payload, size_t size);
+
+// The picture as it should be seen for an EXIF Orientation value (2 to 8 mirror and turn
+// it; anything else returns it as it is). Keeps depth and EXIF block; null when memory runs
+// out (the source is then lost with it, as the caller hands it over).
+class CDibImage;
+std::unique_ptr<CDibImage> ApplyExifOrientation(std::unique_ptr<CDibImage> picture, int orientation);
 
 } // namespace camlyn

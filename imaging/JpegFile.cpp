@@ -255,8 +255,11 @@ std::unique_ptr<CDibImage> ReadJpeg(FILE* file, JpegExif exif)
     if (picture && exif == JpegExif::Attach) {
         ExifSegment segment;
         if (FindExifSegment(file, &segment))
-            if (auto block = ExifBlock::FromApp1Payload(segment.payload.data(), segment.payload.size()))
+            if (auto block = ExifBlock::FromApp1Payload(segment.payload.data(), segment.payload.size())) {
                 picture->SetExif(block.get());
+                // Camera and phone pictures open upright.
+                picture = ApplyExifOrientation(std::move(picture), block->Orientation());
+            }
     }
     return picture;
 }
@@ -336,9 +339,12 @@ int64_t FindThumbnailOffset(FILE* file, uint32_t* length)
 std::unique_ptr<CDibImage> ReadJpegThumbnail(FILE* file)
 {
     int64_t offset = FindThumbnailOffset(file, nullptr);
-    if (offset <= 0 || std::fseek(file, long(offset), SEEK_SET) != 0)
+    ExifSegment segment;
+    if (offset <= 0 || !FindExifSegment(file, &segment) || std::fseek(file, long(offset), SEEK_SET) != 0)
         return nullptr;
-    return ReadJpeg(file, JpegExif::Ignore);
+    // The thumbnail is stored as the camera held it, like the main picture.
+    auto block = ExifBlock::FromApp1Payload(segment.payload.data(), segment.payload.size());
+    return ApplyExifOrientation(ReadJpeg(file, JpegExif::Ignore), block ? block->Orientation() : 1);
 }
 
 std::vector<uint8_t> EncodeJpeg(const CDibImage& picture, int quality)

@@ -4,6 +4,7 @@
 #include "base/OutputFile.h"
 #include "imaging/PictureCodecs.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -103,17 +104,32 @@ std::unique_ptr<CDibImage> LoadPicture(const std::string& path, const BitmapReso
 
 bool SavePicture(const std::string& path, const CDibImage* picture)
 {
+    return SavePicture(path, picture, OutputFile::Existing::Replace, nullptr);
+}
+
+bool SavePicture(const std::string& path, const CDibImage* picture, OutputFile::Existing existing,
+                 bool* nameTaken)
+{
+    if (nameTaken)
+        *nameTaken = false;
     const int type = GetPictureType(path);
-    if (type == kPictureTypeJpeg)
-        return SaveJpeg(path, picture, 100);
     if (type == kPictureTypeNone || !IsWritableDepth(picture))
         return false;
     OutputFile out(path);
     if (!out.Stream())
         return false;
-    const bool written = type == kPictureTypeBmp ? WriteBmp(out.Stream(), *picture)
-                                                 : WritePng(out.Stream(), *picture);
-    return written && out.Commit();
+    bool written = false;
+    if (type == kPictureTypeJpeg)
+        written = WriteJpeg(out.Stream(), *picture, 100);
+    else
+        written = type == kPictureTypeBmp ? WriteBmp(out.Stream(), *picture) : WritePng(out.Stream(), *picture);
+    if (!written)
+        return false;
+    if (out.Commit(existing))
+        return true;
+    if (nameTaken)
+        *nameTaken = existing == OutputFile::Existing::Keep && errno == EEXIST;
+    return false;
 }
 
 bool SaveJpeg(const std::string& path, const CDibImage* picture, int quality)

@@ -5,6 +5,7 @@
 // stack, so the user-interface thread and the thumbnail loader may call them at once.
 // Failures are null or false; nothing is shown to the user and no exception escapes.
 
+#include "base/OutputFile.h"
 #include "imaging/DibImage.h"
 
 #include <cstdint>
@@ -38,6 +39,11 @@ std::unique_ptr<CDibImage> LoadPicture(const std::string& path,
 // Writes a 24- or 32-bit picture in the format of the path's extension (JPEG at quality
 // 100). The file is replaced only when the whole picture was written. False on failure.
 bool SavePicture(const std::string& path, const CDibImage* picture);
+// The same, choosing what happens to a file already at `path`. With Existing::Keep the
+// picture never replaces one: the save fails and *nameTaken (when given) is true, so the
+// caller can pick another name.
+bool SavePicture(const std::string& path, const CDibImage* picture, OutputFile::Existing existing,
+                 bool* nameTaken);
 // The JPEG writer with an explicit quality (clamped to 0-100). A picture that carries an
 // EXIF block gets it back in APP1, with a new 80 x 60 box thumbnail when room allows.
 bool SaveJpeg(const std::string& path, const CDibImage* picture, int quality);

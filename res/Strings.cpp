@@ -86,11 +86,11 @@ constexpr std::array kStrings = std::to_array<StringEntry>({
             "smaller picture, then try again."},
     {31024, "The picture could not be saved to\n%s\n\nCheck that the folder exists, that you may "
             "write to it and that the disk is not full."},
-    {31025, "The picture\n%s\ncannot be read any more and was taken out of the project.\n\n"
-            "Do you want to mark the project as changed, so that you can save it without this "
-            "picture?"},
+    {31025, "The picture\n%s\ncannot be read any more.\n\nTake it out of the project for good? "
+            "Choose No to leave the project as it is saved."},
     {31026, "The file\n%s\nis not a picture Camlyn can read (BMP, JPEG or PNG), so it was not "
             "added."},
+    {31110, "Pictures (*.jpg *.jpeg *.JPG *.JPEG *.bmp *.BMP *.png *.PNG);;All files (*)"},
     {31028, "Please enter a width from 1 to %s pixels."},
     {31030, "Please enter a percentage from %s to %s."},
     {31035, "This picture has changes that are not saved yet.\n\nSave the changes now?"},
@@ -130,8 +130,7 @@ constexpr std::array kStrings = std::to_array<StringEntry>({
     {31077, "No camera could be started. Check that the camera is plugged in, then press Refresh "
             "again."},
     {31079, "Camlyn needs a screen at least 800 pixels wide with at least 24-bit colour."},
-    {31081, "Pictures are sent as JPEG files. Large pictures are made smaller so the message "
-            "stays easy to send."},
+    {31081, "Here are pictures taken with Camlyn."},
     {31082, "Take a timed series of pictures\nTime-lapse series"},
     {31083, "Remove every picture from the storyboard\nRemove all"},
     {31084, "Preferences, help and more\nTools"},
@@ -147,6 +146,7 @@ constexpr std::array kStrings = std::to_array<StringEntry>({
     {31093, "Please enter from 2 to %s rows."},
     {31094, "Lay a measuring ruler over the live picture\nRuler"},
     {31095, "Hide the measuring ruler\nHide ruler"},
+    {31101, "%d pictures are kept unsaved"},
     {31102, "The project cannot be saved, because the path of this picture is too long for a "
             "project file (259 bytes at most):\n%s\n\nMove or rename the picture, or remove it "
             "from the storyboard, then save again."},
@@ -155,6 +155,17 @@ constexpr std::array kStrings = std::to_array<StringEntry>({
     {31150, "The live picture stopped because a part of the video processing failed: %s (%s). "
             "Press Start camera to try again."},
     {31151, "Press Start camera to see the live picture"},
+    {31140, "This project has no pictures to print."},
+    {31141, "Printing could not be started. Check the printer, or choose another one with Setup."},
+    {31142, "Printing stopped because a page could not be sent to the printer. Nothing more was "
+            "printed."},
+    {31143, "No mail program could be started. Camlyn hands pictures to your mail program with "
+            "xdg-email (package xdg-utils); install it and set up a mail program."},
+    {31144, "The mail program reported a problem (xdg-email ended with code %s). Check that a "
+            "mail program is set up."},
+    {31145, "%s of the pictures could not be copied for the message, so nothing was sent. Check "
+            "that the pictures still exist and that the disk is not full."},
+    {31146, "The PDF file could not be written. Choose another folder or file name."},
 });
 
 

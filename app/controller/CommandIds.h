@@ -93,6 +93,7 @@ enum StringId : int {
     kStrFrameTitle = 1,
     kStrOutOfMemory = 31023,
     kStrImportTitle = 31044,
+    kStrImportFilter = 31110,
     kStrProjectTitle = 31045,
     kStrNoPrinter = 31048,
     kStrCameraFailed = 31049,

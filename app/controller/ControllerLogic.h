@@ -2,6 +2,7 @@
 // The controller's arithmetic that needs no window: the daily picture and video numbers,
 // zoom levels, the status-field texts and the progress state. Used on the UI thread.
 
+#include <atomic>
 #include <string>
 
 namespace camlyn {
@@ -15,6 +16,7 @@ struct CalendarDate {
 CalendarDate TodayUtc();
 
 // The running numbers of still pictures and videos, kept per day in the settings store.
+// The image number may be taken from any thread; everything else is UI thread only.
 class DailyCounters {
 public:
     // Reads "Image ID"/"Video ID" (+1) and the stored date: a different stored day starts
@@ -23,7 +25,10 @@ public:
 
     int imageNumber() const { return m_image; }
     int videoNumber() const { return m_video; }
-    int takeImageNumber() { return m_image++; }
+    int takeImageNumber() { return m_image.fetch_add(1); }
+    // The image number itself: still capture and the series save worker reserve numbers
+    // from it on their own threads, so no increment is lost.
+    std::atomic<int>& imageCounter() { return m_image; }
     int takeVideoNumber() { return m_video++; }
     const CalendarDate& startDate() const { return m_start; }
 
@@ -37,7 +42,7 @@ public:
     void storeNumbers() const;
 
 private:
-    int m_image = 0;
+    std::atomic<int> m_image{0};
     int m_video = 0;
     CalendarDate m_start;
 };

@@ -68,4 +68,11 @@ bool AskYesNo(int stringId, QWidget* parent, const QStringList& args)
                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) == QMessageBox::Yes;
 }
 
+Answer AskYesNoCancel(int stringId, QWidget* parent, const QStringList& args)
+{
+    const int answer = runBox(stringId, FormatResText(ResString(stringId), args), parent,
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question);
+    return answer == QMessageBox::Yes ? Answer::Yes : answer == QMessageBox::No ? Answer::No : Answer::Cancel;
+}
+
 } // namespace camlyn

@@ -18,6 +18,10 @@ void ShowMessage(int stringId, QWidget* parent = nullptr, const QStringList& arg
 // The same with Yes and No buttons; true for Yes.
 bool AskYesNo(int stringId, QWidget* parent = nullptr, const QStringList& args = {});
 
+// Yes, No and Cancel (Escape and closing the box answer Cancel).
+enum class Answer { Yes, No, Cancel };
+Answer AskYesNoCancel(int stringId, QWidget* parent = nullptr, const QStringList& args = {});
+
 // A fixed text that does not come from the resource library (it may be missing).
 void ShowFixedMessage(const char* text);
 

@@ -4,6 +4,7 @@
 #include "stillfilter/convert/DibConvert.h"
 #include "stillfilter/convert/FrameLayout.h"
 #include "stillfilter/convert/HeldFrame.h"
+#include "stillfilter/convert/PackedYuvRow.h"
 #include "stillfilter/registry/StillFilterRegistry.h"
 
 #include <benchmark/benchmark.h>
@@ -50,6 +51,29 @@ void BM_SnapshotConvertYuy2To24Bit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SnapshotConvertYuy2To24Bit)->Unit(benchmark::kMillisecond);
+
+// The row conversion alone, vector against the plain scalar form (same bytes).
+template <bool Vector>
+void PackedRows(benchmark::State& state) {
+  const std::vector<uint8_t> data = Yuy2Frame();
+  std::vector<uint8_t> out(size_t(kWidth) * kHeight * 3);
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; ++y) {
+      const uint8_t* src = data.data() + size_t(y) * kWidth * 2;
+      uint8_t* dst = out.data() + size_t(y) * kWidth * 3;
+      if (Vector)
+        camlyn::ConvertPackedRow(src, dst, kWidth, {0, 1, 2, 3});
+      else
+        camlyn::ConvertPackedRowScalar(src, dst, kWidth, {0, 1, 2, 3});
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+void BM_Yuy2RowsScalar(benchmark::State& state) { PackedRows<false>(state); }
+void BM_Yuy2RowsVector(benchmark::State& state) { PackedRows<true>(state); }
+BENCHMARK(BM_Yuy2RowsScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Yuy2RowsVector)->Unit(benchmark::kMillisecond);
 
 // The snapshot of a playing stream: copy of the latest frame, then the conversion.
 void BM_SnapshotCopyAndConvertYuy2To24Bit(benchmark::State& state) {

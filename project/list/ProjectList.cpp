@@ -144,7 +144,7 @@ void ProjectList::removeAt(std::list<ProjectItem>::iterator it)
 
 bool ProjectList::deleteFilesOnRemove() const
 {
-    return ReadSettingInt(kSectionGeneral, "Delete Thumbnail Only", 1) == 0;
+    return ReadSettingInt(kSectionGeneral, kKeyDeleteThumbnailOnly, 1) == 0;
 }
 
 void ProjectList::remove(ProjectItemId id)

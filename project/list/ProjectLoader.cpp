@@ -5,6 +5,9 @@
 
 #include "project/list/LoaderState.h"
 
+#include <exception>
+#include <system_error>
+
 namespace camlyn {
 
 std::shared_ptr<ProjectList::Run> ProjectList::beginRun()
@@ -47,7 +50,12 @@ int ProjectList::startLoader()
             for (const auto& [id, path] : run->snapshot) {
                 if (shared->cancel)
                     break;
-                Result result{run, id, MakeThumbnail(path)};
+                Result result{run, id, {}};
+                try {
+                    result.data = MakeThumbnail(path);
+                } catch (const std::exception&) {
+                    // Out of memory for this picture: it counts as unreadable.
+                }
                 {
                     std::lock_guard lock(shared->mutex);
                     shared->results.push_back(std::move(result));
@@ -85,7 +93,7 @@ int ProjectList::loadThumbnailsNow(int notify)
     }
     endRun(*run);
     shared->applying = wasApplying;
-    if (!wasApplying && !shared->results.empty())
+    if (!wasApplying)
         drainResults(shared);
     return 1;
 }
@@ -105,9 +113,16 @@ int ProjectList::addWithPicture(const std::string& path, const CDibImage& pictur
     m_loaderRunning = true;
     std::shared_ptr<Shared> shared = m_shared;
     Result result{run, it->id, MakeThumbnailFromPicture(path, picture)};
+    // As in the synchronous run: queued results wait while this one may show a message.
+    const bool wasApplying = shared->applying;
+    shared->applying = true;
     applyResult(result);
-    if (shared->owner)
-        endRun(*run);
+    if (!shared->owner)
+        return 1;
+    endRun(*run);
+    shared->applying = wasApplying;
+    if (!wasApplying)
+        drainResults(shared);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "project/ui/ProjectDialogs.h"
 
 #include "base/Settings.h"
+#include "base/SettingsKeys.h"
 #include "base/ui/Dialogs.h"
 #include "base/ui/ResourceLibrary.h"
 

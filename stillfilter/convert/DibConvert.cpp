@@ -1,5 +1,7 @@
 #include "stillfilter/convert/DibConvert.h"
 
+#include "stillfilter/convert/PackedYuvRow.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,10 +16,6 @@ namespace {
 constexpr int64_t kMaxDimension = 1 << 16;
 
 enum class Layout { Rgb, Argb32, Packed, Planar420, Planar410, None };
-
-struct PackedOrder {
-  int y0, u, y1, v; // byte positions inside one 4-byte group of two pixels
-};
 
 Layout LayoutOf(FrameSubtype subtype) {
   switch (subtype) {
@@ -193,26 +191,8 @@ ConvertStatus ConvertPacked(const CHeldFrame& frame, std::vector<uint8_t>& dib) 
   uint8_t* out = dib.data() + sizeof header;
 
   const PackedOrder order = PackedOrderOf(frame.Subtype());
-  for (int64_t i = 0; i < height; ++i) {
-    const uint8_t* s = src.data() + (height - 1 - i) * srcRow;
-    uint8_t* d = out + i * outRow;
-    int64_t x = 0;
-    // The chroma terms are shared by the two pixels of a pair.
-    for (; x + 1 < width; x += 2, s += 4, d += 6) {
-      const int du = s[order.u] - 128;
-      const int ev = s[order.v] - 128;
-      const int b = 516 * du, g = -100 * du - 208 * ev, r = 409 * ev;
-      const int c0 = 298 * s[order.y0] - 4768 + 128;
-      const int c1 = 298 * s[order.y1] - 4768 + 128;
-      d[0] = Clip8((c0 + b) >> 8);
-      d[1] = Clip8((c0 + g) >> 8);
-      d[2] = Clip8((c0 + r) >> 8);
-      d[3] = Clip8((c1 + b) >> 8);
-      d[4] = Clip8((c1 + g) >> 8);
-      d[5] = Clip8((c1 + r) >> 8);
-    }
-    if (x < width) YuvToBgr(s[order.y0], s[order.u], s[order.v], d);
-  }
+  for (int64_t i = 0; i < height; ++i)
+    ConvertPackedRow(src.data() + (height - 1 - i) * srcRow, out + i * outRow, width, order);
   return ConvertStatus::Converted;
 }
 

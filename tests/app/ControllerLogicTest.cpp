@@ -2,6 +2,7 @@
 #include "app/controller/ControllerLogic.h"
 #include "app/controller/ControllerTables.h"
 #include "base/Settings.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ class CountersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        path = std::filesystem::temp_directory_path() / ("camlyn-counters-" + std::to_string(::getpid()) + ".tes");
+        path = test::ProcessTempDir("camlyn-counters") / "Camlyn.tes";
         ::setenv("CAMLYN_SETTINGS_FILE", path.c_str(), 1);
     }
     void SetUp() override { std::filesystem::remove(path); }

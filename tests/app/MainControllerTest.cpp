@@ -2,12 +2,16 @@
 // offscreen platform.
 #include "app/CamlynApp.h"
 #include "app/Environment.h"
-#include "app/ImageArea.h"
 #include "app/MainController.h"
 #include "app/controller/CommandIds.h"
 #include "base/Settings.h"
 #include "base/ui/ResourceLibrary.h"
+#include "capture/CaptureGraph.h"
+#include "capture/TestCamera.h"
 #include "skin/model/SkinDescription.h"
+#include "tests/support/TempDir.h"
+#include "viewer/history/OpenPictureList.h"
+#include "viewer/ui/CamlynImageView.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -27,8 +31,8 @@ class MainControllerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        settings = std::filesystem::temp_directory_path() /
-                   ("camlyn-controller-" + std::to_string(::getpid()) + ".tes");
+        // The folder goes at exit: the window's teardown may still write the counters.
+        settings = test::ProcessTempDir("camlyn-controller") / "Camlyn.tes";
         ::setenv("CAMLYN_SETTINGS_FILE", settings.c_str(), 1);
         ASSERT_TRUE(LoadResourceLibrary());
     }
@@ -90,7 +94,7 @@ TEST_F(MainControllerTest, ButtonsFollowTheModes)
     EXPECT_TRUE(enabled("Exit"));
 
     controller->flags() = {};
-    controller->imageArea()->setPicture(QImage(64, 48, QImage::Format_RGB32));
+    app.openPictures()->Add(OpenPicture::FromPicture("/pictures/a.bmp", std::make_unique<CDibImage>(64, 48)));
     controller->UpdateEnables();
     EXPECT_TRUE(enabled("Rotate"));
     EXPECT_TRUE(enabled("Zoom In"));
@@ -100,7 +104,7 @@ TEST_F(MainControllerTest, ButtonsFollowTheModes)
 
 TEST_F(MainControllerTest, ZoomStepsAndLimits)
 {
-    controller->imageArea()->setPicture(QImage(64, 48, QImage::Format_RGB32));
+    app.openPictures()->Add(OpenPicture::FromPicture("/pictures/a.bmp", std::make_unique<CDibImage>(64, 48)));
     controller->UpdateEnables();
     for (int i = 0; i < 9; ++i)
         controller->onSkinCommand(kCmdZoomIn);
@@ -177,6 +181,60 @@ TEST_F(MainControllerTest, PreferencesResetAndDeleteWarning)
     EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyNoDeleteWarning, -1), 0);
     EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyImageId, -1), 0);
     EXPECT_EQ(controller->counters().imageNumber(), 0) << "the running number restarts too";
+}
+
+TEST_F(MainControllerTest, PreferencesShowTheDeleteWarningOnWhenNeverSet)
+{
+    // A fresh install asks before removing pictures; the box must say so, and OK keeps it.
+    std::filesystem::remove(settings);
+    bool askedInitially = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        askedInitially = FindControlAs<QCheckBox>(dialog, 1006)->isChecked();
+        FindControlAs<QPushButton>(dialog, 1)->click();
+    });
+    controller->onSkinCommand(kCmdPreferences);
+    EXPECT_TRUE(askedInitially);
+    EXPECT_EQ(ReadSettingInt(kSectionGeneral, kKeyNoDeleteWarning, -1), 0);
+}
+
+TEST_F(MainControllerTest, CloseCheckStopsTheCameraAndClearsTheChangeMark)
+{
+    // A controller whose engine has a camera, streaming.
+    controller.reset();
+    EnableTestDevices({TestCameraSpec{}}, false);
+    auto skin = std::make_shared<SkinDescription>();
+    ASSERT_EQ(LoadProgramSkin(*skin), SkinLoadResult::Ok);
+    controller = std::make_unique<CMainController>(app);
+    ASSERT_TRUE(controller->create(skin));
+    controller->show();
+    controller->onSkinCommand(kCmdAcquire);
+    ASSERT_TRUE(controller->flags().previewOn);
+    ASSERT_NE(controller->Engine(), nullptr);
+    ASSERT_TRUE(controller->Engine()->IsRunning());
+    WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueTrue);
+
+    EXPECT_TRUE(controller->close());
+    EXPECT_FALSE(controller->flags().previewOn);
+    EXPECT_EQ(controller->Engine(), nullptr) << "the engine and its camera are released";
+    EXPECT_EQ(controller->cameraModes(), nullptr);
+    EXPECT_EQ(ReadSettingString(kSectionDevice, kKeyDeviceChanged), "FALSE");
+    controller.reset();
+    DisableTestDevices();
+}
+
+TEST_F(MainControllerTest, RecordingClockCountsOnAndRestarts)
+{
+    // The recording clock counts on from where it stood and starts again at zero.
+    controller->setStatus(CMainController::StatusMode::Recording);
+    controller->setStatus(CMainController::StatusMode::Recording);
+    EXPECT_TRUE(controller->statusText().endsWith("0:00:01")) << controller->statusText().toStdString();
+    controller->KillRecordingTimer();
+    controller->setStatus(CMainController::StatusMode::Recording);
+    EXPECT_TRUE(controller->statusText().endsWith("0:00:00"));
+    controller->setStatus(CMainController::StatusMode::Zoom);
+    EXPECT_EQ(controller->statusText(), "100%");
 }
 
 TEST(Environment, FirstFailingCheckWins)

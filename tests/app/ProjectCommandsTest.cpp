@@ -10,7 +10,12 @@
 #include "project/list/ProjectFile.h"
 #include "skin/model/SkinDescription.h"
 
+#include "tests/support/TempDir.h"
+
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -29,12 +34,7 @@ namespace {
 
 std::filesystem::path Temp(const std::string& name)
 {
-    static const auto dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("camlyn-projcmd-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir / name;
+    return test::ProcessTempDir("camlyn-projcmd") / name;
 }
 
 void WriteJpeg(const std::filesystem::path& path)
@@ -91,6 +91,7 @@ protected:
         app.replaceProjectList(app.newProjectList());
         controller = std::make_unique<CMainController>(app);
         ASSERT_TRUE(controller->create(skin));
+        controller->placeStoryboard();
         controller->show();
         SetProjectFileChooser([this](QWidget*, ProjectFileDialog kind, const QString& proposed) {
             chooserCalls.push_back({kind, proposed});
@@ -217,6 +218,12 @@ TEST_F(ProjectCommandsTest, RemoveAllAsksAndKeepsTheFilesByDefault)
     EXPECT_TRUE(cancel.seen);
     EXPECT_EQ(app.projectList(), old);
 
+    // A view switches to the new list while the old one still exists.
+    int seenSize = -1;
+    QObject::connect(&app, &CCamlynApp::projectListReplaced, [&](ProjectList* now) {
+        EXPECT_NE(now, old);
+        seenSize = old->size();   // still alive here
+    });
     ModalAnswer ok{[](QWidget* w) {
         EXPECT_TRUE(static_cast<QRadioButton*>(FindControl(w, 1004))->isChecked());
         Click(w, 1);
@@ -224,8 +231,31 @@ TEST_F(ProjectCommandsTest, RemoveAllAsksAndKeepsTheFilesByDefault)
     ok.arm();
     controller->onSkinCommand(kCmdRemoveAll);
     EXPECT_TRUE(ok.seen);
+    EXPECT_EQ(seenSize, 0);
     EXPECT_EQ(app.projectList()->size(), 0);
     EXPECT_TRUE(std::filesystem::exists(Temp("r1.jpg")));
+}
+
+TEST_F(ProjectCommandsTest, DroppedFilesJoinTheListAsTheUsersOwn)
+{
+    WriteJpeg(Temp("drop1.jpg"));
+    WriteJpeg(Temp("drop2.jpg"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Temp("drop1.jpg").string())),
+                  QUrl::fromLocalFile(QString::fromStdString(Temp("drop2.jpg").string()))});
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window: the application would route a drop only to the target of a
+    // drag that really entered it.
+    static_cast<QObject*>(controller.get())->event(&drop);
+    ProjectList* list = app.projectList();
+    EXPECT_EQ(list->size(), 2);
+    EXPECT_TRUE(list->loaderRunning());
+    waitForLoader();
+    EXPECT_EQ(list->getCount(), 2);
+    EXPECT_TRUE(list->isModified());
+    int index = 0;
+    ASSERT_TRUE(list->getSelected(&index));
+    EXPECT_EQ(index, 1);
 }
 
 } // namespace

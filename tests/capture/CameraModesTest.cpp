@@ -174,6 +174,44 @@ TEST_F(CameraModesTest, DeviceLostWhilePreviewingAndTheNextAcquireRebuilds)
     EXPECT_TRUE(answerer.Texts().isEmpty());
 }
 
+TEST_F(CameraModesTest, ChangedCameraIsTakenByTheNextAcquire)
+{
+    // Two cameras on the system; the first is chosen while nothing is stored.
+    controller.reset();
+    TestCameraSpec second;
+    second.name = "Second Test Camera";
+    second.vendorId = "b0b0";
+    second.productId = "0002";
+    EnableTestDevices({TestCameraSpec{}, second}, true);
+    controller = std::make_unique<TestController>();
+    controller->show();
+    ASSERT_EQ(controller->engine->Open(), kHrOk);
+    AcquireAndSeeFrames();
+    ASSERT_NE(controller->engine->Devices().Current(), nullptr);
+    EXPECT_EQ(controller->engine->Devices().Current()->vid, "7e57");
+    GstRef<GstElement> cameraBefore(GST_ELEMENT(gst_object_ref(controller->engine->CameraElement())));
+    controller->modes->HandleCommand(kCmdMyAcquire);
+    ASSERT_FALSE(controller->flags.previewOn);
+
+    // What the options dialog stores when the user picks the other camera.
+    WriteSettingString(kSectionDevice, kKeySelectedVid, "B0B0");
+    WriteSettingString(kSectionDevice, kKeySelectedPid, "0002");
+    WriteSettingString(kSectionDevice, kKeyDeviceChanged, kValueTrue);
+    AcquireAndSeeFrames();
+    ASSERT_NE(controller->engine->Devices().Current(), nullptr);
+    EXPECT_EQ(controller->engine->Devices().Current()->vid, "b0b0");
+    EXPECT_EQ(controller->engine->Devices().Current()->name, "Second Test Camera");
+    EXPECT_NE(controller->engine->CameraElement(), cameraBefore.get());
+    EXPECT_EQ(ReadSettingString(kSectionDevice, kKeyDeviceChanged), "FALSE");
+    EXPECT_TRUE(answerer.Texts().isEmpty());
+
+    // Without a change the next start keeps the graph it has.
+    controller->modes->HandleCommand(kCmdMyAcquire);
+    GstElement* kept = controller->engine->CameraElement();
+    AcquireAndSeeFrames();
+    EXPECT_EQ(controller->engine->CameraElement(), kept);
+}
+
 TEST_F(CameraModesTest, AnotherElementFailingWhileStreamingStopsThePreviewAndIsNamed)
 {
     AcquireAndSeeFrames();

@@ -7,7 +7,7 @@ set -u
 PROGRAM_DIR=${1:?program folder}
 [ -n "${DISPLAY:-}" ] || { echo "needs an X display (xvfb-run)"; exit 1; }
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 export CAMLYN_SPLASH_MS=0 CAMLYN_DISMISS_MESSAGES_MS=1500
 export CAMLYN_INSTANCE_NAME="camlyn-camera-e2e-$$" CAMLYN_SETTINGS_FILE="$work/Camlyn.tes"
 export CAMLYN_TEST_CAMERA_UNPLUG="$work/unplugged"
@@ -18,13 +18,18 @@ check() { if [ "$2" = 0 ]; then passed=$((passed + 1)); echo "ok: $1"; else fail
 app=$!
 win=""
 for _ in $(seq 50); do
-    win=$(xdotool search --name '^Solvex Camlyn$' 2>/dev/null | head -n 1)
+    # The splash carries the same title; the main window is the wide one.
+    win=""
+    for w in $(xdotool search --name '^Solvex Camlyn$' 2>/dev/null); do
+        width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
+        [ "${width:-0}" -ge 600 ] && win=$w && break
+    done
     [ -n "$win" ] && break
     sleep 0.2
 done
 [ -n "$win" ]; check "main window appears" $?
 sleep 1
-# The window found first may be replaced while a slow (sanitizer) build finishes its start.
+# The splash carries the same title and may have been the one found: look again once it is gone.
 win=$(xdotool search --onlyvisible --name '^Solvex Camlyn$' 2>/dev/null | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$win")"   # X, Y, WIDTH, HEIGHT
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat "${3:-1}" --delay 80 1; }
@@ -87,6 +92,27 @@ moving again; check "Start camera works again" $?
 
 kill -TERM $app; wait $app; rc=$?
 [ $rc -eq 0 ]; check "closes cleanly with the camera running (rc=$rc)" $?
+
+# The session ends while the lost-camera message is still open: a clean close, no crash.
+export CAMLYN_DISMISS_MESSAGES_MS=10000
+: >"$work/out"
+"$PROGRAM_DIR/Camlyn" --test-camera >"$work/out" 2>&1 &
+app=$!
+for _ in $(seq 50); do
+    win=$(xdotool search --onlyvisible --name '^Solvex Camlyn$' 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    sleep 0.2
+done
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+click 35 127
+moving third
+touch "$CAMLYN_TEST_CAMERA_UNPLUG"
+said "Camlyn message 31049"
+sleep 0.5
+kill -TERM $app; wait $app; rc=$?
+rm -f "$CAMLYN_TEST_CAMERA_UNPLUG"
+[ $rc -eq 0 ]; check "closes cleanly while the lost-camera message is open (rc=$rc)" $?
 if [ -n "${CAMLYN_SCREENSHOTS:-}" ]; then mkdir -p "$CAMLYN_SCREENSHOTS"; cp "$work"/screen-*.png "$CAMLYN_SCREENSHOTS"/; fi
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]

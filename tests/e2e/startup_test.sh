@@ -100,5 +100,17 @@ kill -0 $shared 2>/dev/null; check "a directory in /tmp at the socket's name doe
 kill -TERM $shared; wait $shared
 rmdir "/tmp/$CAMLYN_INSTANCE_NAME"
 
+# 7. Without a runtime folder the socket goes to a private per-user folder of the temporary
+# folder, made with mode 0700.
+mkdir "$work/tmp"
+TMPDIR="$work/tmp" XDG_RUNTIME_DIR= "$work/prog/Camlyn" >"$work/out9" 2>&1 &
+private=$!
+sleep 3
+kill -0 $private 2>/dev/null; check "start without a runtime folder" $?
+folder="$work/tmp/camlyn-$(id -u)"
+[ -S "$folder/$CAMLYN_INSTANCE_NAME" ]; check "the socket is in the per-user folder" $?
+[ "$(stat -c %a "$folder")" = 700 ]; check "the per-user folder is private (mode $(stat -c %a "$folder"))" $?
+kill -TERM $private; wait $private
+
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]

@@ -2,6 +2,7 @@
 // Small helpers shared by the imaging tests: building pictures in code and reading files.
 
 #include "imaging/DibImage.h"
+#include "tests/support/TempDir.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -79,15 +80,10 @@ inline std::string DataFile(const std::string& name)
     return std::string(CAMLYN_TEST_DATA) + "imaging/" + name;
 }
 
-// A fresh folder per test program for files the tests write.
+// A fresh folder per test program for files the tests write, removed when it ends.
 inline std::string TempPath(const std::string& name)
 {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("camlyn-imaging-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return (dir / name).string();
+    return (ProcessTempDir("camlyn-imaging") / name).string();
 }
 
 } // namespace camlyn::test

@@ -81,6 +81,8 @@ TEST(ThumbnailTest, FitsTheBoxFromEveryKindOfFile)
         EXPECT_GT(data.lastWrite, 0);
     }
     EXPECT_FALSE(MakeThumbnail(TempPath("absent.jpg")).ok());
+    // A cut-off JPEG is unreadable in the reduced decode as in the full one.
+    EXPECT_FALSE(MakeThumbnail(std::string(CAMLYN_TEST_DATA) + "imaging/jpeg_truncated.jpg").ok());
     test::WriteAll(TempPath("junk.png"), {1, 2, 3});
     EXPECT_FALSE(MakeThumbnail(TempPath("junk.png")).ok());
 }

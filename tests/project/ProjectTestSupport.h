@@ -5,6 +5,8 @@
 #include "imaging/DibImage.h"
 #include "imaging/PictureFiles.h"
 
+#include "tests/support/TempDir.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -24,8 +26,7 @@ namespace camlyn::test {
 inline std::string TempPath(const std::string& name)
 {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("camlyn-project-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
+        const std::filesystem::path& d = ProcessTempDir("camlyn-project");
         // Settings and the trash stay inside the test's own folder.
         ::setenv("CAMLYN_SETTINGS_FILE", (d / "Camlyn.tes").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (d / "data").c_str(), 1);
