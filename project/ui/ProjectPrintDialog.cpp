@@ -55,7 +55,9 @@ CProjectPrintDialog::CProjectPrintDialog(QWidget* parent, PrinterState printer, 
     for (auto [field, columns] : {std::pair{m_columns, true}, std::pair{m_rows, false}})
         if (field) {
             field->setValidator(new QIntValidator(0, 99, field));
-            connect(field, &QLineEdit::editingFinished, this, [this, field, columns] { checkField(field, columns); });
+            // Named copies: clang does not capture structured bindings.
+            connect(field, &QLineEdit::editingFinished, this,
+                    [this, edit = field, isColumns = columns] { checkField(edit, isColumns); });
         }
     if (m_next)
         connect(m_next, &QPushButton::clicked, this, [this] { stepPage(1); });

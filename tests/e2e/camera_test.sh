@@ -72,9 +72,18 @@ moving back; check "the preview runs on after full screen" $?
 
 touch "$CAMLYN_TEST_CAMERA_UNPLUG"
 said "Camlyn message 31049"; check "pulling the cable shows message 31049" $?
-sleep 2   # the message box answers itself
-shot lost1; sleep 0.5; shot lost2
-! differs lost1 lost2; check "the preview stopped" $?
+# The message box answers itself; then the picture area stands still (waits up to 15 s, as a
+# sanitizer build is slow to close the box).
+still() {
+    for _ in $(seq 20); do
+        shot "$1-a"; sleep 0.5; shot "$1-b"
+        differs "$1-a" "$1-b" || return 0
+        sleep 0.25
+    done
+    return 1
+}
+sleep 2
+still lost; check "the preview stopped" $?
 grep -qi "^Device Changed=TRUE" "$work/Camlyn.tes"; check "Device Changed is TRUE" $?
 rm -f "$CAMLYN_TEST_CAMERA_UNPLUG"
 sleep 1

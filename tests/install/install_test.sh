@@ -68,7 +68,7 @@ for _ in $(seq 100); do
     sleep 0.2
 done
 [ -n "$win" ]; check "the installed program's window appears" $?
-sleep 1
+sleep 2   # a sanitizer build is slower to finish its start
 [ -n "${CAMLYN_SCREENSHOTS:-}" ] && mkdir -p "$CAMLYN_SCREENSHOTS" && import -window root "$CAMLYN_SCREENSHOTS/installed.png"
 ! grep -q "Camlyn message" "$work/out"; check "the start shows no message" $?
 kill -TERM $app; wait $app; rc=$?
@@ -132,5 +132,6 @@ kill -KILL $app; wait $app 2>/dev/null
 chmod -R u+w "$prog"
 grep "Camlyn message" "$work/out" "$work/out2"
 
+[ $failed -eq 0 ] || tail -n 60 "$work/out" "$work/out2" "$work/out3"
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]
