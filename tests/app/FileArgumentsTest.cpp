@@ -22,11 +22,15 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include "tests/support/ModalAnswer.h"
 
 using namespace camlyn;
 namespace fs = std::filesystem;
 
 namespace {
+
+using test::ModalAnswer;
+using test::WaitFor;
 
 fs::path Temp(const std::string& name)
 {
@@ -46,39 +50,6 @@ std::string WriteJpeg(const std::string& name)
 }
 
 // Answers the next modal window: a dialog by its control `controlId`, a message box by its
-// default button; remembers a message box's text.
-struct ModalAnswer {
-    explicit ModalAnswer(int id = 0) : controlId(id) {}
-    int controlId;
-    QString seenText;
-    bool seen = false;
-    void arm()
-    {
-        QTimer::singleShot(20, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return arm();
-            seen = true;
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                seenText = box->text();
-                return box->done(QMessageBox::Ok);
-            }
-            if (auto* button = qobject_cast<QAbstractButton*>(FindControl(modal, controlId)))
-                return button->click();
-            modal->close();
-        });
-    }
-};
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 TEST(FileArguments, CommandLineFilesBecomeAbsolutePaths)
 {
     const struct {

@@ -27,10 +27,14 @@
 
 #include <filesystem>
 #include <unistd.h>
+#include "tests/support/ModalAnswer.h"
 
 using namespace camlyn;
 
 namespace {
+
+using test::ModalAnswer;
+using test::WaitFor;
 
 std::filesystem::path Temp(const std::string& name)
 {
@@ -42,27 +46,6 @@ void WriteJpeg(const std::filesystem::path& path)
     CDibImage pic(24, 64, 48);
     ASSERT_TRUE(SavePicture(path.string(), &pic));
 }
-
-// Answers the next modal window (dialog or message box) with `answer`, and records its text.
-struct ModalAnswer {
-    std::function<void(QWidget*)> answer;
-    QString seenText;
-    bool seen = false;
-    void arm()
-    {
-        QTimer::singleShot(20, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) {
-                arm();
-                return;
-            }
-            seen = true;
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                seenText = box->text();
-            answer(modal);
-        });
-    }
-};
 
 void Click(QWidget* dialog, int controlId)
 {

@@ -30,10 +30,14 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include "tests/support/ModalAnswer.h"
 
 using namespace camlyn;
 
 namespace {
+
+using test::ModalAnswer;
+using test::WaitFor;
 
 
 std::filesystem::path Temp(const std::string& name)
@@ -45,33 +49,6 @@ std::filesystem::path Temp(const std::string& name)
     }();
     return dir / name;
 }
-
-void WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// Answers the next modal window, recording a message box's text.
-struct ModalAnswer {
-    std::function<void(QWidget*)> answer;
-    QStringList texts;
-    void arm()
-    {
-        QTimer::singleShot(20, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) {
-                arm();
-                return;
-            }
-            if (auto* box = qobject_cast<QMessageBox*>(modal))
-                texts << box->text();
-            answer(modal);
-        });
-    }
-};
 
 class StoryboardViewTest : public ::testing::Test {
 protected:

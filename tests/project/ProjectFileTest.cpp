@@ -66,8 +66,9 @@ TEST(ProjectFileTest, ReaderAcceptsAndRefusesAsTheFormatSays)
         std::vector<std::string> paths{"left over"};
         EXPECT_EQ(ReadProjectFile(path, &paths), c.accepted);
         EXPECT_EQ(ParseProjectFile(c.bytes.data(), c.bytes.size(), nullptr), c.accepted);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(paths, c.paths);
+        }
     }
 }
 
