@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -98,7 +99,10 @@ std::string DefaultLocation() {
 
 struct FilterState {
   std::mutex lock;
-  GstBuffer* latest = nullptr; // reference to the newest buffer while frames are not copied
+  // The reference to the newest buffer while frames are not copied. Whoever takes the
+  // pointer out of the slot owns that reference; the streaming thread swaps it without the
+  // lock.
+  std::atomic<GstBuffer*> latest{nullptr};
   GstVideoInfo info;
   FrameSubtype subtype = FrameSubtype::None;
   camlyn::CHeldFrame held;
@@ -108,6 +112,13 @@ struct FilterState {
   guint buffersNeeded = 1;        // downstream's minimum plus our one, as told upstream
   GstBufferPool* pool = nullptr;  // the producer pool last judged
   bool copyEveryFrame = false;
+  // In PAUSED (or entering it): every frame is copied, as no other may follow. Kept here so
+  // the streaming thread need not take the object lock to read the element's state.
+  bool paused = false;
+  // Lock-free mirrors for the streaming thread: neither paused nor copying every frame, and
+  // the pool judged last (compared, never used).
+  std::atomic<bool> swapOnly{false};
+  std::atomic<GstBufferPool*> judgedPool{nullptr};
 };
 
 } // namespace
@@ -120,6 +131,30 @@ struct _CStillCaptureFilter {
 G_DEFINE_TYPE(CStillCaptureFilter, c_still_capture_filter, GST_TYPE_BASE_TRANSFORM)
 
 namespace {
+
+// Drops the reference to the latest buffer, if any.
+void DropLatest(FilterState& st) {
+  if (GstBuffer* buffer = st.latest.exchange(nullptr)) gst_buffer_unref(buffer);
+}
+
+// Makes `buffer` the latest one, taking a reference.
+void ReplaceLatest(FilterState& st, GstBuffer* buffer) {
+  if (GstBuffer* previous = st.latest.exchange(gst_buffer_ref(buffer))) gst_buffer_unref(previous);
+}
+
+// Puts back a reference taken out of the slot, unless a newer buffer has come meanwhile.
+void PutBackLatest(FilterState& st, GstBuffer* buffer) {
+  GstBuffer* expected = nullptr;
+  if (!st.latest.compare_exchange_strong(expected, buffer)) gst_buffer_unref(buffer);
+}
+
+// Called with the lock held whenever `paused` or `copyEveryFrame` changes.
+void UpdateSwapOnly(FilterState& st) { st.swapOnly.store(!st.paused && !st.copyEveryFrame); }
+
+void SetJudgedPool(FilterState& st, GstBufferPool* pool) {
+  gst_object_replace(reinterpret_cast<GstObject**>(&st.pool), GST_OBJECT_CAST(pool));
+  st.judgedPool.store(pool);
+}
 
 void LogInvalidSample(CStillCaptureFilter* self) {
   GST_CAT_WARNING_OBJECT(tessio_debug, self, "%s", kInvalidSampleMessage);
@@ -200,7 +235,7 @@ bool CopyBufferIntoHeld(CStillCaptureFilter* self, FilterState& st, GstBuffer* b
 void JudgeProducerPool(CStillCaptureFilter* self, FilterState& st, GstBuffer* buffer) {
   GstBufferPool* pool = buffer->pool;
   if (pool == st.pool) return;
-  gst_object_replace(reinterpret_cast<GstObject**>(&st.pool), GST_OBJECT_CAST(pool));
+  SetJudgedPool(st, pool);
   bool copy = false;
   if (pool) {
     GstStructure* config = gst_buffer_pool_get_config(pool);
@@ -217,7 +252,8 @@ void JudgeProducerPool(CStillCaptureFilter* self, FilterState& st, GstBuffer* bu
   if (copy != st.copyEveryFrame) {
     st.copyEveryFrame = copy;
     st.heldIsLatest = false;
-    gst_buffer_replace(&st.latest, nullptr);
+    UpdateSwapOnly(st);
+    DropLatest(st);
   }
 }
 
@@ -252,14 +288,17 @@ bool TakeSnapshot(CStillCaptureFilter* self, std::vector<uint8_t>& dib) {
     if (st.copyEveryFrame) {
       if (!st.heldIsLatest) return false;
     } else {
-      if (!st.latest) {
+      // Taken out while copying; a frame arriving meanwhile waits for the lock.
+      GstBuffer* latest = st.latest.exchange(nullptr);
+      if (!latest) {
         GST_CAT_INFO_OBJECT(tessio_debug, self, "snapshot: no frame yet");
         return false;
       }
-      if (!CopyBufferIntoHeld(self, st, st.latest)) {
-        gst_buffer_replace(&st.latest, nullptr);
+      if (!CopyBufferIntoHeld(self, st, latest)) {
+        gst_buffer_unref(latest);
         return false;
       }
+      PutBackLatest(st, latest);
     }
   }
   const camlyn::ConvertStatus status = camlyn::ConvertHeldFrame(st.held, dib);
@@ -289,18 +328,31 @@ gint OnSaveSnapshot(CStillCaptureFilter* self) {
   return camlyn::WriteDibToBmpFile(dib.data(), dib.size(), location) ? 0 : 1;
 }
 
+// Runs for every frame, so the common case (playing, keeping a reference) takes no lock:
+// one reference and one pointer swap, as cheap as a plain passthrough.
 GstFlowReturn TransformIp(GstBaseTransform* trans, GstBuffer* buffer) {
   auto* self = C_STILL_CAPTURE_FILTER(trans);
   FilterState& st = *self->state;
-  const bool paused = IsState(self, GST_STATE_PAUSED);
+  if (G_LIKELY(st.swapOnly.load(std::memory_order_acquire) &&
+               buffer->pool == st.judgedPool.load(std::memory_order_relaxed))) {
+    GstBuffer* previous = st.latest.exchange(gst_buffer_ref(buffer));
+    if (G_LIKELY(previous != nullptr)) {
+      gst_buffer_unref(previous);
+    } else {
+      // The first frame, or a snapshot is copying the frame it took out: wait until it is
+      // done, so the producer never has more than this frame and that one out.
+      std::lock_guard<std::mutex> guard(st.lock);
+    }
+    return GST_FLOW_OK;
+  }
   std::lock_guard<std::mutex> guard(st.lock);
   JudgeProducerPool(self, st, buffer);
   if (st.copyEveryFrame) {
     st.heldIsLatest = CopyBufferIntoHeld(self, st, buffer);
   } else {
-    gst_buffer_replace(&st.latest, buffer);
+    ReplaceLatest(st, buffer);
     // A paused stream sends its preroll frame only once: keep it privately.
-    if (paused && !CopyBufferIntoHeld(self, st, buffer)) gst_buffer_replace(&st.latest, nullptr);
+    if (st.paused && !CopyBufferIntoHeld(self, st, buffer)) DropLatest(st);
   }
   return GST_FLOW_OK;
 }
@@ -314,7 +366,7 @@ gboolean SetCaps(GstBaseTransform* trans, GstCaps* incaps, GstCaps* outcaps) {
   st.info = info;
   st.subtype = SubtypeOf(GST_VIDEO_INFO_FORMAT(&info));
   // The reference belongs to the old format; the held frame carries its own.
-  gst_buffer_replace(&st.latest, nullptr);
+  DropLatest(st);
   st.heldIsLatest = false;
   return TRUE;
 }
@@ -348,9 +400,15 @@ gboolean ProposeAllocation(GstBaseTransform* trans, GstQuery* decideQuery, GstQu
   std::lock_guard<std::mutex> guard(st.lock);
   st.buffersNeeded = needed;
   // The producer is about to set up its buffers again; give ours back.
-  gst_buffer_replace(&st.latest, nullptr);
-  gst_object_replace(reinterpret_cast<GstObject**>(&st.pool), nullptr);
+  DropLatest(st);
+  SetJudgedPool(st, nullptr);
   return TRUE;
+}
+
+void SetPaused(FilterState& st, bool paused) {
+  std::lock_guard<std::mutex> guard(st.lock);
+  st.paused = paused;
+  UpdateSwapOnly(st);
 }
 
 GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition) {
@@ -358,23 +416,41 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
   GstBaseTransform* trans = GST_BASE_TRANSFORM(element);
   FilterState& st = *self->state;
   switch (transition) {
-  case GST_STATE_CHANGE_PLAYING_TO_PAUSED:
+  case GST_STATE_CHANGE_READY_TO_PAUSED:
+    SetPaused(st, true);
+    break;
+  case GST_STATE_CHANGE_PLAYING_TO_PAUSED: {
+    std::lock_guard<std::mutex> guard(st.lock);
+    st.paused = true;
+    UpdateSwapOnly(st);
     if (gst_pad_is_linked(trans->sinkpad) && gst_pad_is_linked(trans->srcpad)) {
-      std::lock_guard<std::mutex> guard(st.lock);
-      if (st.latest && !CopyBufferIntoHeld(self, st, st.latest)) gst_buffer_replace(&st.latest, nullptr);
+      if (GstBuffer* latest = st.latest.exchange(nullptr)) {
+        if (CopyBufferIntoHeld(self, st, latest))
+          PutBackLatest(st, latest);
+        else
+          gst_buffer_unref(latest);
+      }
     }
     break;
+  }
   case GST_STATE_CHANGE_PAUSED_TO_READY: {
     std::lock_guard<std::mutex> guard(st.lock);
-    gst_buffer_replace(&st.latest, nullptr);
-    gst_object_replace(reinterpret_cast<GstObject**>(&st.pool), nullptr);
+    DropLatest(st);
+    SetJudgedPool(st, nullptr);
     st.heldIsLatest = false;
     break;
   }
   default:
     break;
   }
-  return GST_ELEMENT_CLASS(c_still_capture_filter_parent_class)->change_state(element, transition);
+  const GstStateChangeReturn result =
+      GST_ELEMENT_CLASS(c_still_capture_filter_parent_class)->change_state(element, transition);
+  // Leaving PAUSED only once the parent is done, so no frame of the paused stream goes
+  // uncopied; a failed change into PAUSED leaves the element where it was.
+  if (transition == GST_STATE_CHANGE_PAUSED_TO_PLAYING || transition == GST_STATE_CHANGE_PAUSED_TO_READY ||
+      (transition == GST_STATE_CHANGE_READY_TO_PAUSED && result == GST_STATE_CHANGE_FAILURE))
+    SetPaused(st, false);
+  return result;
 }
 
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
@@ -400,8 +476,8 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
 
 void Finalize(GObject* object) {
   auto* self = C_STILL_CAPTURE_FILTER(object);
-  gst_buffer_replace(&self->state->latest, nullptr);
-  gst_object_replace(reinterpret_cast<GstObject**>(&self->state->pool), nullptr);
+  DropLatest(*self->state);
+  SetJudgedPool(*self->state, nullptr);
   delete self->state;
   G_OBJECT_CLASS(c_still_capture_filter_parent_class)->finalize(object);
 }

@@ -145,15 +145,17 @@ void RunPipeline(benchmark::State& state, const char* element) {
     gst_object_unref(pipeline);
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
-  // Seconds per frame (shown with an SI prefix, e.g. "3.1u").
+  // CPU seconds of the whole process per frame (shown with an SI prefix, e.g. "3.1u"): the
+  // streaming thread does the work, and other load on the machine does not count.
   state.counters["per_frame"] = benchmark::Counter(double(state.iterations() * kFrames),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Pipeline1080pTessio(benchmark::State& state) { RunPipeline(state, "tessio"); }
 void BM_Pipeline1080pIdentity(benchmark::State& state) { RunPipeline(state, "identity"); }
-BENCHMARK(BM_Pipeline1080pTessio)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Pipeline1080pIdentity)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Compare the medians: --benchmark_repetitions=9 --benchmark_filter=Pipeline.
+BENCHMARK(BM_Pipeline1080pTessio)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Pipeline1080pIdentity)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 
