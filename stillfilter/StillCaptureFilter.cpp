@@ -29,8 +29,9 @@
  * into the held frame instead and no reference is kept.
  *
  * Threads: buffers arrive on the streaming thread, state changes on the application's
- * thread, signals from any thread. The element's own mutex guards everything below; it is
- * never held while a lock of GStreamer's base classes is taken.
+ * thread, signals from any thread. The element's own mutex guards everything below except
+ * the slot of the latest buffer, which the streaming thread swaps atomically while playing;
+ * the mutex is never held while a lock of GStreamer's base classes is taken.
  */
 
 #include "stillfilter/StillCaptureFilter.h"

@@ -273,5 +273,47 @@ TEST_F(StillCaptureFilterTest, SmallCameraPoolIsNeverStarved) {
   }
 }
 
+// Snapshots asked for all the time while a camera with no buffer to spare streams: each
+// one is a frame the camera sent, no buffer is lost to a snapshot (the camera would stall)
+// and the last snapshot is the last frame.
+TEST_F(StillCaptureFilterTest, SnapshotsDuringStreamingKeepThePoolWhole) {
+  constexpr int kFrames = 3000;
+  Launch("camlyntestpoolsrc name=camera driver-buffers=1 honour-downstream=true num-buffers=" +
+         std::to_string(kFrames) + " ! tessio name=still ! fakesink sync=false enable-last-sample=false");
+  GstElement* filter = Filter();
+  bool sentBlue[256] = {};
+  for (uint64_t n = 0; n < 200; ++n) {
+    uint8_t bgr[3];
+    YuvToBgr(PoolSourceLuma(n), 128, 128, bgr);
+    sentBlue[bgr[0]] = true;
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int> taken{0}, foreign{0};
+  std::thread snapshots([&] {
+    while (!done) {
+      if (GBytes* bytes = Snapshot(filter)) {
+        ++taken;
+        if (!sentBlue[TopLeftBlue(bytes)]) ++foreign;
+        g_bytes_unref(bytes);
+      }
+    }
+  });
+  SetState(GST_STATE_PLAYING);
+  const bool eos = WaitForEos(20 * GST_SECOND);
+  done = true;
+  snapshots.join();
+  ASSERT_TRUE(eos) << "the camera stalled";
+  EXPECT_GT(taken.load(), 0);
+  EXPECT_EQ(foreign.load(), 0);
+
+  GBytes* last = Snapshot(filter);
+  ASSERT_NE(last, nullptr);
+  uint8_t expected[3];
+  YuvToBgr(PoolSourceLuma(kFrames - 1), 128, 128, expected);
+  EXPECT_EQ(TopLeftBlue(last), expected[0]);
+  g_bytes_unref(last);
+  gst_object_unref(filter);
+}
+
 } // namespace
 } // namespace camlyn
