@@ -22,7 +22,8 @@
  *
  * Frames kept: while PLAYING one reference to the latest buffer and nothing more; the
  * copy happens only when a snapshot is asked for. On PAUSED a private copy (the held
- * frame) is made; on READY the reference is dropped and the held frame stays. Holding a
+ * frame) is made, of a preroll frame when it is asked for or the stream stops; on READY
+ * the reference is dropped and the held frame stays. Holding a
  * buffer costs the producer one buffer of its pool, so the element adds one to the
  * minimum buffer count of the allocation query; when the producer's pool is bounded and
  * leaves no buffer beyond what downstream and this element keep, every frame is copied
@@ -116,6 +117,10 @@ struct FilterState {
   // In PAUSED (or entering it): every frame is copied, as no other may follow. Kept here so
   // the streaming thread need not take the object lock to read the element's state.
   bool paused = false;
+  // A frame came while paused and is only referenced so far; it is copied when a snapshot
+  // asks for it or when the stream stops, not on arrival: a stream that is about to play
+  // would otherwise pay a whole-frame copy for each frame until the element plays too.
+  bool pausedFrameUncopied = false;
   // Lock-free mirrors for the streaming thread: neither paused nor copying every frame, and
   // the pool judged last (compared, never used).
   std::atomic<bool> swapOnly{false};
@@ -232,6 +237,19 @@ bool CopyBufferIntoHeld(CStillCaptureFilter* self, FilterState& st, GstBuffer* b
   return copied;
 }
 
+// Makes the held frame the frame that came while paused, if it is not yet. Called with the
+// lock held.
+void CopyPausedFrame(CStillCaptureFilter* self, FilterState& st) {
+  if (!st.pausedFrameUncopied) return;
+  st.pausedFrameUncopied = false;
+  GstBuffer* latest = st.latest.exchange(nullptr);
+  if (!latest) return;
+  if (CopyBufferIntoHeld(self, st, latest))
+    PutBackLatest(st, latest);
+  else
+    gst_buffer_unref(latest);
+}
+
 // Decides, once per producer pool, whether holding a reference could starve that pool.
 void JudgeProducerPool(CStillCaptureFilter* self, FilterState& st, GstBuffer* buffer) {
   GstBufferPool* pool = buffer->pool;
@@ -301,6 +319,8 @@ bool TakeSnapshot(CStillCaptureFilter* self, std::vector<uint8_t>& dib) {
       }
       PutBackLatest(st, latest);
     }
+  } else {
+    CopyPausedFrame(self, st);
   }
   const camlyn::ConvertStatus status = camlyn::ConvertHeldFrame(st.held, dib);
   if (status == camlyn::ConvertStatus::Failed)
@@ -352,8 +372,8 @@ GstFlowReturn TransformIp(GstBaseTransform* trans, GstBuffer* buffer) {
     st.heldIsLatest = CopyBufferIntoHeld(self, st, buffer);
   } else {
     ReplaceLatest(st, buffer);
-    // A paused stream sends its preroll frame only once: keep it privately.
-    if (st.paused && !CopyBufferIntoHeld(self, st, buffer)) DropLatest(st);
+    // A paused stream sends its preroll frame only once: it is kept (copied later).
+    if (st.paused) st.pausedFrameUncopied = true;
   }
   return GST_FLOW_OK;
 }
@@ -423,6 +443,7 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
   case GST_STATE_CHANGE_PLAYING_TO_PAUSED: {
     std::lock_guard<std::mutex> guard(st.lock);
     st.paused = true;
+    st.pausedFrameUncopied = false;
     UpdateSwapOnly(st);
     if (gst_pad_is_linked(trans->sinkpad) && gst_pad_is_linked(trans->srcpad)) {
       if (GstBuffer* latest = st.latest.exchange(nullptr)) {
@@ -436,6 +457,7 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
   }
   case GST_STATE_CHANGE_PAUSED_TO_READY: {
     std::lock_guard<std::mutex> guard(st.lock);
+    CopyPausedFrame(self, st); // the held frame outlives the reference
     DropLatest(st);
     SetJudgedPool(st, nullptr);
     st.heldIsLatest = false;

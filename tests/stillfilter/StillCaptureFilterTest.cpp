@@ -237,6 +237,19 @@ TEST_F(StillCaptureFilterTest, SaveSnapshotWritesTheBmpFile) {
   gst_object_unref(filter);
 }
 
+// A stream that never played: its preroll frame still answers once stopped.
+TEST_F(StillCaptureFilterTest, PrerollFrameOutlivesTheStop) {
+  Launch("videotestsrc pattern=white ! video/x-raw,format=I420,width=64,height=48 ! tessio name=still ! fakesink");
+  GstElement* filter = Filter();
+  SetState(GST_STATE_PAUSED);
+  SetState(GST_STATE_READY);
+  GBytes* stopped = Snapshot(filter);
+  ASSERT_NE(stopped, nullptr);
+  EXPECT_EQ(TopLeftBlue(stopped), 255);
+  g_bytes_unref(stopped);
+  gst_object_unref(filter);
+}
+
 // A producer whose pool is bounded, as a camera's is. With `honour-downstream` the pool
 // grows by the buffers downstream asks for (the filter asks for one); without, it has
 // exactly `driver-buffers` buffers and the filter must not keep any of them.
