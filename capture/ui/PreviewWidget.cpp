@@ -34,7 +34,21 @@ PreviewWidget::~PreviewWidget()
 void PreviewWidget::SetVideoSize(FrameSize size)
 {
     m_videoSize = size;
+    AnnounceDisplaySize();
     update();
+}
+
+void PreviewWidget::AnnounceDisplaySize()
+{
+    const VideoRect video = VideoRectangle();
+    m_slot.SetDisplaySize(video.width, video.height);
+}
+
+void PreviewWidget::resizeEvent(QResizeEvent* event)
+{
+    // Full screen included: the frames come at the new size, so they stay sharp.
+    AnnounceDisplaySize();
+    QWidget::resizeEvent(event);
 }
 
 void PreviewWidget::SetPaintsFrames(bool paints)
