@@ -155,8 +155,11 @@ const QImage& PreviewWidget::ScaledOverlay(QSize size)
     // Scaled once per size and picture, not per frame; nearest pixels keep the key exact.
     if (m_scaledPicture != m_overlay.picture || m_overlayScaled.size() != size) {
         const QImage& source = m_overlayPictures[m_overlay.picture == 1 ? 1 : 0];
+        // Premultiplied is the painter's fast blending path; keyed pixels are fully opaque or
+        // fully clear, so the picture is the same.
         m_overlayScaled = source.isNull() ? QImage()
-                                          : source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                                          : source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         m_scaledPicture = m_overlay.picture;
     }
     return m_overlayScaled;
