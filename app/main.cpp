@@ -71,6 +71,9 @@ void closeOnTerminateSignal(camlyn::CCamlynApp& camlyn)
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a write must fail (every writer reports it and keeps the old
+    // file), not end the program with all its unsaved work.
+    std::signal(SIGXFSZ, SIG_IGN);
     gst_init(&argc, &argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Camlyn");

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace camlyn {
@@ -37,14 +38,24 @@ GstElement* MakeElement(const char* factory, const char* name = nullptr)
     return gst_element_factory_make(factory, name);
 }
 
-// Builds "queue ! videoconvert ! sink" as one bin with a ghost sink pad.
-GstElement* MakeRendererBin(GstElement* sink)
+// The converter meets any shown size from the same input, so a resize's renegotiation stops
+// there: passed upstream it would renegotiate the camera and the still filter, which drops
+// the frame a capture is taken from.
+GstPadProbeReturn KeepReconfigureInside(GstPad*, GstPadProbeInfo* info, gpointer)
+{
+    return GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_RECONFIGURE ? GST_PAD_PROBE_DROP
+                                                                                   : GST_PAD_PROBE_OK;
+}
+
+// Builds "queue ! converter ! [size] ! sink" as one bin with a ghost sink pad. With a size
+// filter the converter also scales (one pass from the camera's format to the shown size).
+GstElement* MakeRendererBin(GstElement* sink, GstElement* size)
 {
     GstElement* bin = gst_bin_new(kRendererName);
     GstElement* queue = MakeElement("queue", "Preview Queue");
-    GstElement* convert = MakeElement("videoconvert", kConverterName);
+    GstElement* convert = MakeElement(size ? "videoconvertscale" : "videoconvert", kConverterName);
     if (!queue || !convert) {
-        for (GstElement* e : {queue, convert, sink, bin})
+        for (GstElement* e : {queue, convert, sink, size, bin})
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
         return nullptr;
@@ -53,10 +64,29 @@ GstElement* MakeRendererBin(GstElement* sink)
     g_object_set(queue, "max-size-buffers", 2, "max-size-bytes", 0, "max-size-time",
                  G_GUINT64_CONSTANT(0), "leaky", 2, nullptr);
     gst_bin_add_many(GST_BIN(bin), queue, convert, sink, nullptr);
-    gst_element_link_many(queue, convert, sink, nullptr);
+    if (size) {
+        gst_bin_add(GST_BIN(bin), size);
+        gst_element_link_many(queue, convert, size, sink, nullptr);
+        GstRef<GstPad> input(gst_element_get_static_pad(convert, "sink"));
+        gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, KeepReconfigureInside, nullptr, nullptr);
+    } else {
+        gst_element_link_many(queue, convert, sink, nullptr);
+    }
     GstRef<GstPad> target(gst_element_get_static_pad(queue, "sink"));
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", target.get()));
     return bin;
+}
+
+// BGRx at the shown size, square pixels; any size before the widget has told one.
+void SetShownSize(GstElement* size, int width, int height)
+{
+    CapsRef caps(width > 0 && height > 0
+                     ? gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
+                                           width, "height", G_TYPE_INT, height, "pixel-aspect-ratio",
+                                           GST_TYPE_FRACTION, 1, 1, nullptr)
+                     : gst_caps_from_string("video/x-raw,format=BGRx"));
+    // A new size makes the converter renegotiate on its next frame, while playing.
+    g_object_set(size, "caps", caps.get(), nullptr);
 }
 
 } // namespace
@@ -246,7 +276,17 @@ bool CCaptureGraph::CreateRenderer()
     if (!sink)
         return false;
     m_videoSink = RefObject(sink);   // the renderer bin takes its own reference
+    m_presenter->Frames().SetDisplaySizeListener({});
+    GstElement* size = nullptr;
     if (kind == RendererKind::Widget) {
+        size = MakeElement("capsfilter", kPreviewSizeName);
+        if (!size)
+            return false;
+        SetShownSize(size, 0, 0);
+        GstRef<GstElement> held(GST_ELEMENT(gst_object_ref(size)));
+        auto shared = std::make_shared<GstRef<GstElement>>(std::move(held));
+        m_presenter->Frames().SetDisplaySizeListener(
+            [shared](int width, int height) { SetShownSize(shared->get(), width, height); });
         CapsRef bgrx(gst_caps_from_string("video/x-raw,format=BGRx"));
         g_object_set(sink, "caps", bgrx.get(), "max-buffers", 2, "drop", TRUE, "sync", FALSE,
                      "emit-signals", FALSE, nullptr);
@@ -256,7 +296,7 @@ bool CCaptureGraph::CreateRenderer()
     } else if (kind == RendererKind::NativeWindow) {
         g_object_set(sink, "force-aspect-ratio", TRUE, "sync", FALSE, nullptr);
     }
-    GstElement* bin = MakeRendererBin(sink);
+    GstElement* bin = MakeRendererBin(sink, size);
     if (!bin)
         return false;
     m_renderer = RefObject(bin);
@@ -532,6 +572,11 @@ std::vector<std::uint8_t> CCaptureGraph::SnapshotFromRenderer()
     if (!sample || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get())) ||
         GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx)
         return dib;
+    // The preview is scaled to the window; a capture is always the camera's full size. The
+    // ruler is stamped on the saved picture anyway, so the still filter's frame does.
+    const FrameSize full = PreviewSize();
+    if (GST_VIDEO_INFO_WIDTH(&info) != full.width || GST_VIDEO_INFO_HEIGHT(&info) != full.height)
+        return SnapshotFromFilter();
     GstVideoFrame frame;
     if (!gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample.get()), GST_MAP_READ))
         return dib;

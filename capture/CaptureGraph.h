@@ -42,6 +42,7 @@ inline constexpr const char* kAudioSourceName = "Audio Source Filter";
 inline constexpr const char* kCameraFormatName = "Camera Format";
 inline constexpr const char* kDecoderName = "MJPEG Decompressor";
 inline constexpr const char* kConverterName = "Color Space Converter";
+inline constexpr const char* kPreviewSizeName = "Preview Size";
 
 // The still filter's element factory.
 inline constexpr const char* kStillFilterFactory = kStillFilterFactoryName;

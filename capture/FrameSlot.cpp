@@ -40,4 +40,21 @@ void FrameSlot::Clear()
     m_seen = true;
 }
 
+void FrameSlot::SetDisplaySize(int width, int height)
+{
+    if (width <= 0 || height <= 0 || (width == m_displayWidth && height == m_displayHeight))
+        return;
+    m_displayWidth = width;
+    m_displayHeight = height;
+    if (m_sizeListener)
+        m_sizeListener(width, height);
+}
+
+void FrameSlot::SetDisplaySizeListener(std::function<void(int width, int height)> listener)
+{
+    m_sizeListener = std::move(listener);
+    if (m_sizeListener && m_displayWidth > 0)
+        m_sizeListener(m_displayWidth, m_displayHeight);
+}
+
 } // namespace camlyn

@@ -27,6 +27,12 @@ public:
     // Drops the stored frame (the preview stopped).
     void Clear();
 
+    // UI thread: the size the frames are shown at. The renderer converts and scales to it
+    // once, in the pipeline, so painting is a plain copy. The listener (the renderer) hears
+    // each change and, when set, the size already known; 0 x 0 means not known yet.
+    void SetDisplaySize(int width, int height);
+    void SetDisplaySizeListener(std::function<void(int width, int height)> listener);
+
     // Frames stored and frames that replaced one not yet painted (for the benchmark).
     std::uint64_t FramesStored() const { return m_stored.load(); }
     std::uint64_t FramesReplacedUnseen() const { return m_replacedUnseen.load(); }
@@ -35,6 +41,9 @@ private:
     std::mutex m_lock;
     SampleRef m_sample;
     std::function<void()> m_notifier;
+    std::function<void(int, int)> m_sizeListener;
+    int m_displayWidth = 0;
+    int m_displayHeight = 0;
     bool m_seen = true;
     std::atomic<bool> m_repaintPending{false};
     std::atomic<std::uint64_t> m_stored{0};

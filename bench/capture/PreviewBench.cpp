@@ -1,5 +1,6 @@
 // camlyn_bench_capture_preview [seconds]: the live preview of the test camera (YUY2, 30
-// frames per second) at 640 x 480 and 1920 x 1080, painted by the preview widget, against a
+// frames per second) at 640 x 480 and 1920 x 1080, painted by the preview widget in an 800 x 600
+// window with the ruler hidden and shown, against a
 // bare videotestsrc ! videoconvert ! fakesink pipeline of the same size and rate. Prints CPU
 // time per displayed frame, frames dropped between the camera and the screen, and the ratio.
 #include "base/Settings.h"
@@ -10,6 +11,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
 #include <atomic>
@@ -52,7 +54,7 @@ struct Figures {
     long dropped = 0;
 };
 
-Figures MeasureEngine(FrameSize size, double seconds)
+Figures MeasureEngine(FrameSize size, double seconds, bool ruler)
 {
     WriteSettingInt(kSectionDevice, kKeyPreviewCx, size.width);
     WriteSettingInt(kSectionDevice, kKeyPreviewCy, size.height);
@@ -66,6 +68,18 @@ Figures MeasureEngine(FrameSize size, double seconds)
     if (engine.Open() != kHrOk || engine.Run() != kHrOk) {
         std::fprintf(stderr, "the preview did not start\n");
         std::exit(1);
+    }
+    if (ruler) {
+        // A ruler-like picture: black marks on white (the keyed colour) over the whole video.
+        QImage picture(size.width, size.height, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        for (int x = 0; x < picture.width(); x += 10)
+            for (int y = picture.height() / 2 - 8; y < picture.height() / 2 + 8; ++y)
+                picture.setPixel(x, y, qRgb(0, 0, 0));
+        preview->SetOverlayPictures(picture, picture, size);
+        OverlayState state;
+        state.visible = true;
+        preview->SetOverlay(state);
     }
     std::atomic<long> produced{0};
     GstRef<GstPad> cameraOut(gst_element_get_static_pad(engine.CameraElement(), "src"));
@@ -130,16 +144,19 @@ int main(int argc, char** argv)
 
     std::printf("Preview of the test camera, YUY2 at 30 frames/s, %.0f s each (%s platform)\n", seconds,
                 qPrintable(QGuiApplication::platformName()));
-    std::printf("%-10s %14s %10s %9s %16s %16s %8s %8s\n", "size", "engine ms/frm", "displayed",
+    std::printf("%-10s %-6s %14s %10s %9s %16s %16s %8s %8s\n", "size", "ruler", "engine ms/frm", "displayed",
                 "dropped", "bare ms/frm", "bare+BGRx ms/frm", "ratio", "ratio*");
     for (FrameSize size : {FrameSize{640, 480}, FrameSize{1920, 1080}}) {
-        const Figures engine = MeasureEngine(size, seconds);
         const Figures bare = MeasureBare(size, seconds, "");
         const Figures bareBgrx = MeasureBare(size, seconds, "video/x-raw,format=BGRx ! ");
-        std::printf("%4dx%-5d %14.3f %10ld %9ld %16.3f %16.3f %8.2f %8.2f\n", size.width, size.height,
-                    engine.cpuMsPerFrame, engine.frames, engine.dropped, bare.cpuMsPerFrame,
-                    bareBgrx.cpuMsPerFrame, engine.cpuMsPerFrame / bare.cpuMsPerFrame,
-                    engine.cpuMsPerFrame / bareBgrx.cpuMsPerFrame);
+        for (bool ruler : {false, true}) {
+            const Figures engine = MeasureEngine(size, seconds, ruler);
+            std::printf("%4dx%-5d %-6s %14.3f %10ld %9ld %16.3f %16.3f %8.2f %8.2f\n", size.width,
+                        size.height, ruler ? "shown" : "hidden", engine.cpuMsPerFrame, engine.frames,
+                        engine.dropped, bare.cpuMsPerFrame, bareBgrx.cpuMsPerFrame,
+                        engine.cpuMsPerFrame / bare.cpuMsPerFrame,
+                        engine.cpuMsPerFrame / bareBgrx.cpuMsPerFrame);
+        }
     }
     std::printf("ratio: engine / bare pipeline; ratio*: engine / bare pipeline converting to BGRx\n");
     std::remove(settings.c_str());

@@ -34,7 +34,21 @@ PreviewWidget::~PreviewWidget()
 void PreviewWidget::SetVideoSize(FrameSize size)
 {
     m_videoSize = size;
+    AnnounceDisplaySize();
     update();
+}
+
+void PreviewWidget::AnnounceDisplaySize()
+{
+    const VideoRect video = VideoRectangle();
+    m_slot.SetDisplaySize(video.width, video.height);
+}
+
+void PreviewWidget::resizeEvent(QResizeEvent* event)
+{
+    // Full screen included: the frames come at the new size, so they stay sharp.
+    AnnounceDisplaySize();
+    QWidget::resizeEvent(event);
 }
 
 void PreviewWidget::SetPaintsFrames(bool paints)
@@ -141,8 +155,11 @@ const QImage& PreviewWidget::ScaledOverlay(QSize size)
     // Scaled once per size and picture, not per frame; nearest pixels keep the key exact.
     if (m_scaledPicture != m_overlay.picture || m_overlayScaled.size() != size) {
         const QImage& source = m_overlayPictures[m_overlay.picture == 1 ? 1 : 0];
+        // Premultiplied is the painter's fast blending path; keyed pixels are fully opaque or
+        // fully clear, so the picture is the same.
         m_overlayScaled = source.isNull() ? QImage()
-                                          : source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                                          : source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         m_scaledPicture = m_overlay.picture;
     }
     return m_overlayScaled;

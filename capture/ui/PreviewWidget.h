@@ -50,6 +50,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -67,6 +68,7 @@ private:
     quint64 m_painted = 0;
 
     void TakeLatest();
+    void AnnounceDisplaySize();
     void PaintOverlay(QPainter& painter, const QRect& video);
     const QImage& ScaledOverlay(QSize size);
 

@@ -146,6 +146,33 @@ TEST_F(CaptureGraphTest, RunningPreviewPaintsLiveFramesAndHandsOutSnapshots)
     EXPECT_TRUE(m_answerer.Texts().isEmpty());
 }
 
+TEST_F(CaptureGraphTest, PreviewFramesComeAtTheShownSizeAndCapturesStayFullSize)
+{
+    CCaptureGraph& engine = MakeEngine();
+    ASSERT_EQ(engine.Open(), kHrOk);
+    ASSERT_EQ(engine.Run(), kHrOk);
+    PreviewWidget* preview = m_windows->PreviewWindow();
+    const auto shownSize = [&](QSize size) {
+        return test::WaitFor([&] { return preview->CurrentImage().size() == size; });
+    };
+    ASSERT_TRUE(shownSize(QSize(640, 480)));
+
+    // A smaller window gets smaller frames, scaled in the pipeline while it plays; a larger
+    // one (as full screen is) gets frames of its own size, not stretched ones.
+    for (const VideoRect rect : {VideoRect{10, 10, 320, 240}, VideoRect{0, 0, 800, 600}}) {
+        engine.SetPreviewRect(rect, AttachFlag::Keep);
+        EXPECT_TRUE(shownSize(QSize(rect.width, rect.height))) << rect.width << " x " << rect.height;
+    }
+
+    // A capture taken from the renderer is still the camera's full size.
+    engine.SetPreviewRect({10, 10, 320, 240}, AttachFlag::Keep);
+    ASSERT_TRUE(shownSize(QSize(320, 240)));
+    const DibHeader shown = ReadDibHeader(engine.SnapshotFromRenderer());
+    EXPECT_EQ(shown.width, 640);
+    EXPECT_EQ(shown.height, 480);
+    EXPECT_EQ(engine.Stop(), kHrOk);
+}
+
 TEST_F(CaptureGraphTest, FormatNegotiationFollowsThePreferredOrder)
 {
     struct Row {
