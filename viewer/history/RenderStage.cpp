@@ -106,7 +106,6 @@ bool ResultFits(int bitsPerPixel, int width, int height, int64_t extraBytes)
 
 bool RenderedSize(const CDibImage& base, const Matrix& matrix, int* width, int* height)
 {
-    const auto& m = matrix.m;
     const int w = base.Width(), h = base.Height();
     AxisAligned split;
     if (SplitAxisAligned(matrix, &split)) {
@@ -117,17 +116,10 @@ bool RenderedSize(const CDibImage& base, const Matrix& matrix, int* width, int* 
     }
     if (!InvertMatrix(matrix))
         return false;
-    double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (int corner = 0; corner < 4; ++corner) {
-        const double x = (corner & 1 ? 0.5 : -0.5) * w, y = (corner & 2 ? 0.5 : -0.5) * h;
-        const double mx = m[0] * x + m[2] * y, my = m[1] * x + m[3] * y;
-        minX = corner ? std::min(minX, mx) : mx;
-        maxX = corner ? std::max(maxX, mx) : mx;
-        minY = corner ? std::min(minY, my) : my;
-        maxY = corner ? std::max(maxY, my) : my;
-    }
-    *width = int(std::round(maxX - minX));
-    *height = int(std::round(maxY - minY));
+    double extentX = 0, extentY = 0;
+    MappedExtent(matrix, w, h, &extentX, &extentY);
+    *width = int(extentX);
+    *height = int(extentY);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "viewer/ops/Matrix.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace camlyn {
@@ -42,6 +43,22 @@ std::optional<Matrix> InvertMatrix(const Matrix& matrix)
     if (std::fabs(det) < 1e-6f)
         return std::nullopt;
     return Matrix{{m[3] / det, -m[1] / det, -m[2] / det, m[0] / det}};
+}
+
+void MappedExtent(const Matrix& matrix, int width, int height, double* extentX, double* extentY)
+{
+    const auto& m = matrix.m;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const double x = (corner & 1 ? 0.5 : -0.5) * width, y = (corner & 2 ? 0.5 : -0.5) * height;
+        const double mx = m[0] * x + m[2] * y, my = m[1] * x + m[3] * y;
+        minX = corner ? std::min(minX, mx) : mx;
+        maxX = corner ? std::max(maxX, mx) : mx;
+        minY = corner ? std::min(minY, my) : my;
+        maxY = corner ? std::max(maxY, my) : my;
+    }
+    *extentX = std::round(maxX - minX);
+    *extentY = std::round(maxY - minY);
 }
 
 } // namespace camlyn

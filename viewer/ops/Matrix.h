@@ -20,5 +20,8 @@ std::optional<Matrix> ScaleMatrix(float width0, float height0, float width1, flo
 Matrix MultiplyMatrix(const Matrix& n, const Matrix& e);
 // Nothing when |m0 m3 - m1 m2| < 1e-6.
 std::optional<Matrix> InvertMatrix(const Matrix& m);
+// Width and height (rounded) of the box holding a width x height picture's four corners after
+// the matrix: the canvas of a transformed picture.
+void MappedExtent(const Matrix& matrix, int width, int height, double* extentX, double* extentY);
 
 } // namespace camlyn

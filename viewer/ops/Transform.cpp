@@ -127,17 +127,8 @@ std::unique_ptr<CDibImage> TransformPicture(const CDibImage* picture, const Matr
     const std::optional<Matrix> inverse = InvertMatrix(matrix);
     if (!inverse)
         return Fail(error, PictureError::InvalidArgument);
-    // The canvas is the extent of the four mapped corners.
-    double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (int corner = 0; corner < 4; ++corner) {
-        const double x = (corner & 1 ? 0.5 : -0.5) * w, y = (corner & 2 ? 0.5 : -0.5) * h;
-        const double mx = m[0] * x + m[2] * y, my = m[1] * x + m[3] * y;
-        minX = corner ? std::min(minX, mx) : mx;
-        maxX = corner ? std::max(maxX, mx) : mx;
-        minY = corner ? std::min(minY, my) : my;
-        maxY = corner ? std::max(maxY, my) : my;
-    }
-    const double extentX = std::round(maxX - minX), extentY = std::round(maxY - minY);
+    double extentX = 0, extentY = 0;
+    MappedExtent(matrix, w, h, &extentX, &extentY);
     if (extentX < 1 || extentY < 1 || extentX > kMaxPictureSide || extentY > kMaxPictureSide)
         return Fail(error, PictureError::InvalidArgument);
     const int width = int(extentX), height = int(extentY);
