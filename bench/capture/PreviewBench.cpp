@@ -8,6 +8,7 @@
 #include "capture/TestCamera.h"
 #include "capture/ui/PreviewWidget.h"
 #include "capture/ui/PreviewWindows.h"
+#include "bench/support/BenchClock.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
@@ -25,22 +26,8 @@ using namespace camlyn;
 
 namespace {
 
-double CpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-void RunEvents(double seconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < seconds * 1000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
+using bench::CpuSeconds;
+using bench::RunEvents;
 
 GstPadProbeReturn CountBuffer(GstPad*, GstPadProbeInfo*, gpointer counter)
 {

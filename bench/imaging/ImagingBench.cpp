@@ -5,6 +5,7 @@
 
 #include "imaging/PictureFiles.h"
 #include "viewer/ops/PictureOps.h"
+#include "bench/support/BenchPictures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@ extern char** environ;
 namespace {
 
 using namespace camlyn;
+using bench::Photo;
 
 const std::filesystem::path& WorkDir()
 {
@@ -36,24 +38,6 @@ const std::filesystem::path& WorkDir()
 }
 
 std::string WorkFile(const std::string& name) { return (WorkDir() / name).string(); }
-
-// A photo-like picture: smooth gradients with some texture, so the encoder has real work.
-std::unique_ptr<CDibImage> Photo(int width, int height)
-{
-    auto pic = std::make_unique<CDibImage>(width, height);
-    uint32_t noise = 12345;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* p = pic->Row(y);
-        for (int x = 0; x < width; ++x, p += 4) {
-            noise = noise * 1103515245u + 12345u;
-            const int n = int(noise >> 28);
-            p[0] = uint8_t((x * 255 / width + n) & 255);
-            p[1] = uint8_t((y * 255 / height + (x / 37) * 3 + n) & 255);
-            p[2] = uint8_t(((x + y) * 128 / (width + height) + 64 + n) & 255);
-        }
-    }
-    return pic;
-}
 
 struct Sample {
     int width, height;

@@ -10,6 +10,7 @@
 #include "viewer/history/RenderStage.h"
 #include "viewer/ops/PictureOps.h"
 #include "viewer/ui/AdjustDialogs.h"
+#include "bench/support/BenchPictures.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +31,7 @@ extern char** environ;
 namespace {
 
 using namespace camlyn;
+using bench::Photo;
 using Clock = std::chrono::steady_clock;
 
 double Ms(const std::function<void()>& run)
@@ -37,23 +39,6 @@ double Ms(const std::function<void()>& run)
     const auto start = Clock::now();
     run();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::unique_ptr<CDibImage> Photo(int width, int height)
-{
-    auto pic = std::make_unique<CDibImage>(width, height);
-    uint32_t noise = 12345;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* p = pic->Row(y);
-        for (int x = 0; x < width; ++x, p += 4) {
-            noise = noise * 1103515245u + 12345u;
-            const int n = int(noise >> 28);
-            p[0] = uint8_t((x * 255 / width + n) & 255);
-            p[1] = uint8_t((y * 255 / height + (x / 37) * 3 + n) & 255);
-            p[2] = uint8_t(((x + y) * 128 / (width + height) + 64 + n) & 255);
-        }
-    }
-    return pic;
 }
 
 long PeakRssKiB()
